@@ -1,0 +1,24 @@
+// The one state object of a run: every table and flag of every subsystem, and the platform
+// the run talks to. Each test builds a fresh World; the window and the headless runner share it.
+#pragma once
+
+#include "console/console.h"
+#include "interlocking/interlocking.h"
+#include "layout/layout.h"
+#include "platform/platform.h"
+#include "timetable/timetable.h"
+#include "traffic/traffic.h"
+
+struct World {
+    explicit World(Platform& platform) : pc(&platform) {}
+
+    Platform* pc;
+    ConsoleState console;
+    LayoutTables layout;
+    InterlockingState ilk;
+    TrafficState traffic;
+    TimetableState tt;
+
+    Graphics& gfx() { return pc->gfx(); }
+    Files& files() { return pc->files(); }
+};

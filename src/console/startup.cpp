@@ -1,0 +1,108 @@
+// Start-up and shutdown: the order in which the console, the layout, the interlocking, the
+// output files, the trainsets, the depot runs and the board come to life.
+#include <string>
+
+#include "common/world.h"
+
+namespace {
+
+const char* const requiredDataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.DOK", "KVA.NAV", "KVA.ZTB", "KVA.GVD"};
+
+}  // namespace
+
+bool checkDataFiles(World& w) {
+    int found = 0;
+    for (const std::string& name : w.files().list("KVA.*"))
+        for (const char* required : requiredDataFiles)
+            if (name == required) ++found;
+    return found == 6;
+}
+
+void clearInterlockingTables(World& w) {
+    for (int i = 1; i <= setRouteSlots; ++i) w.ilk.setRoutes[i] = SetRoute{};
+    for (int i = 1; i <= releaseTimerSlots; ++i) w.ilk.releaseTimers[i] = ReleaseTimer{};
+}
+
+int runProgram(World& w, const StartOptions& options) {
+    Platform& pc = *w.pc;
+    Graphics& g = w.gfx();
+
+    // 1. The display driver and the fonts are compiled into the program; nothing to register
+    //    can go missing at run time.
+
+    // 2. Without all six data files the program cannot work correctly.
+    if (!checkDataFiles(w)) {
+        pc.textClear();
+        pc.textWriteLine("! Pozor ! Chyba niektory z datovych suborov !");
+        pc.textWriteLine("Program RZ nemoze v tomto stave korektne pracovat.");
+        throw ProgramExit{1};
+    }
+
+    // 3. Graphics screen; empty interlocking tables.
+    pc.openGraphics();
+    g.clear();
+    clearInterlockingTables(w);
+
+    // 4., 5. Title and parameters, unless the command line gave the date and hour.
+    if (options.haveDate) {
+        w.console.simDay = uint16_t(options.day);
+        w.console.simMonth = uint16_t(options.month);
+        w.console.simYear = uint16_t(options.year);
+        w.console.startHour = uint16_t(options.hour);
+    } else {
+        showTitle(w);
+        chooseParameters(w);
+    }
+
+    // 6., 7. The diagram and the button panel.
+    loadLayout(w);
+    drawButtonPanel(w);
+
+    // 8. First values of the console state.
+    ConsoleState& c = w.console;
+    c.quitRequested = false;
+    c.speedFactor = 1;
+    c.dayNumber = 1;
+    c.simTime = SimTime(c.startHour) * 36000;
+    c.lastDrawnSecond = 65;
+    c.lastDrawnMinute = 65;
+    w.ilk.clickCount = w.ilk.selectedStart = w.ilk.selectedEnd = 0;
+    for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
+    for (DepotState& d : w.traffic.depots) d.depotPromptOpen = false;
+    c.soundEnabled = false;
+    c.messageBarClearTime = 0;
+    c.infoBoxClearTime = 0;
+    c.elementId = 0;
+    pc.setPointer(320, 240);
+    pc.setVerticalRange(80, 479);
+
+    // 9. Frame around the clock and date readouts.
+    g.setColor(DarkGray);
+    g.rectangle(1, 1, 72, 67);
+
+    // 10.-12. Output files, created afresh.
+    createProtocol(w);
+    w.files().create("DENIK.TXT");
+    writeJournalHeading(w);
+
+    // 13. Speed indicator.
+    drawSpeed(w);
+
+    // 14. Trainsets of the start hour, depot runs, departure board.
+    placeTrainsets(w);
+    initDepotRuns(w);
+    buildBoard(w);
+    drawBoard(w);
+
+    // 15. Date readout, pointer, main loop.
+    drawDate(w);
+    showPointer(w);
+    c.elementId = 0;
+    mainLoop(w);
+
+    // Shutdown after an orderly quit.
+    finalProtocol(w);
+    hidePointer(w);
+    pc.closeGraphics();
+    return 0;
+}

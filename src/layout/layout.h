@@ -1,0 +1,83 @@
+// The railway's track layout: the four tables filled from KVA.STU, KVA.TRU, KVA.NAV and
+// KVA.DOK, the station tables, the id lookups and the loader.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+struct World;
+
+inline constexpr int trackSectionCount = 148;
+inline constexpr int lineSectionCount = 26;      // 25 and 26 are drawn only
+inline constexpr int simulatedLineSections = 24;
+inline constexpr int signalCount = 86;
+inline constexpr int stationTrackCount = 53;
+inline constexpr int stationCount = 11;          // 10 and 11 are the depots dLH and dKO
+
+inline constexpr std::size_t trackSectionRecordSize = 25;
+inline constexpr std::size_t lineSectionRecordSize = 46;
+inline constexpr std::size_t signalRecordSize = 8;
+inline constexpr std::size_t stationTrackRecordSize = 271;
+
+struct TrackSection {
+    char state = 0;  // 'V' free, 'O' occupied, 'Z' locked, 'R' closed, 'P' file-only
+    SimTime occupyTime = 0;
+    SimTime freeTime = 0;
+    int32_t length = 0;
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+};
+
+struct LineSection {
+    char state = 0;  // 'V' free, 'O' occupied, 'Z' reserved, 'R' file-only
+    SimTime occupyTime = 0;
+    SimTime freeTime = 0;
+    TrainNumber trainNumber;
+    int32_t length = 0;
+    int16_t x[6] = {};
+    int16_t y[6] = {};
+    uint8_t nextP = 0;  // 1..24 a line section, 201.. an entry signal's id, 0 none
+    uint8_t nextL = 0;
+};
+
+struct Signal {
+    uint8_t elementId = 0;
+    char direction = 0;  // 'L' or 'P'
+    char state = 0;      // 'S' stop, 'W' selected, 'V' proceed, 'Q'/'P' file-only
+    uint8_t section = 0; // TrackSection below id 200, LineSection above
+    int16_t x = 0, y = 0;
+};
+
+struct StationTrack {
+    uint8_t section = 0;
+    uint8_t elementId = 0;
+    uint8_t exitSignalL = 0;
+    uint8_t exitSignalP = 0;
+    uint8_t stationIndex = 0;
+    char trackKind = 0;  // 'D' running, 'S' dead end, 'T' to the depot
+    FixedString<3> trackLabel;
+    FixedString<255> trainNumber;
+    char departureState = 0;  // 'D', 'C', 'B', 'A'
+    SimTime departureTime = 0;
+};
+
+// 1-based tables; entry 0 is never used.
+struct LayoutTables {
+    TrackSection trackSections[trackSectionCount + 1];
+    LineSection lineSections[lineSectionCount + 1];
+    Signal signals[signalCount + 1];
+    StationTrack stationTracks[stationTrackCount + 1];
+};
+
+// Station tables indexed by stationIndex 1..11 (entry 0 is empty).
+extern const char* const stationCodes[stationCount + 1];
+extern const char* const stationNames[stationCount + 1];
+extern const char* const stationNamesUpper[stationCount + 1];
+
+// Loads the four layout files and draws the diagram.
+void loadLayout(World& w);
+
+int findTrackSectionOfStationTrack(const World& w, int id);
+int findStationTrack(const World& w, int id);
+int findSignal(const World& w, int id);
+int findStationTrackIdOfSection(const World& w, int section);

@@ -1,0 +1,1 @@
+// The window backend and the image writer join here.

@@ -1,0 +1,47 @@
+// Record files and text files of the working directory. Every failed operation ends the
+// program with the run-time error report: one line on standard error naming the operation,
+// the file and the reason, then ProgramExit with a non-zero code. Tests inject failures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+class Files {
+public:
+    explicit Files(std::string workDir);
+
+    const std::string& workDir() const { return dir_; }
+
+    // Names in the working directory matching a DOS wildcard such as "KVA.*" (case-sensitive).
+    std::vector<std::string> list(std::string_view wildcard) const;
+    bool exists(std::string_view name) const;
+
+    // Reads a whole record file; its length must be a whole number of records.
+    Bytes readRecords(std::string_view name, std::size_t recordSize);
+    // Creates (or empties) a file.
+    void create(std::string_view name);
+    // Writes a whole file anew.
+    void writeAll(std::string_view name, const Bytes& bytes);
+    // Appends bytes at the end of an existing file.
+    void append(std::string_view name, const Bytes& bytes);
+    // Appends one text line ended by CR LF to an existing text file.
+    void appendLine(std::string_view name, std::string_view line);
+
+    // The next operation of that kind ("open", "read", "write", "create", "append") on that
+    // file fails as if the disk had refused it. For tests of the error paths.
+    void injectFailure(std::string op, std::string name);
+
+    // Reports a failed operation and ends the program.
+    [[noreturn]] void fail(std::string_view op, std::string_view name, std::string_view reason) const;
+
+private:
+    bool injected(std::string_view op, std::string_view name);
+    std::string path(std::string_view name) const;
+
+    std::string dir_;
+    std::vector<std::pair<std::string, std::string>> failures_;
+};

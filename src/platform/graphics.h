@@ -1,0 +1,74 @@
+// Software graphics over one 640 x 480 framebuffer of colour numbers 0..15, with the state
+// and primitives of the classic PC graphics library the screens are described in: a current
+// colour, fill style, line style, text style and pen position shared by every drawing.
+// Backends only present the framebuffer; nothing here knows about windows or files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+enum Colour : uint8_t {
+    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGray = 7,
+    DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
+    LightMagenta = 13, Yellow = 14, White = 15
+};
+
+enum FillPattern : uint8_t { EmptyFill = 0, SolidFill = 1, InterleaveFill = 9, CloseDotFill = 11 };
+enum LineStyle : uint8_t { SolidLine = 0, DottedLine = 1, CenterLine = 2 };
+enum FontId : uint8_t { DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4 };
+
+class Graphics {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 480;
+
+    Graphics();
+
+    int maxX() const { return width - 1; }
+    int maxY() const { return height - 1; }
+
+    // Paints the whole screen black and puts the pen at (0, 0).
+    void clear();
+
+    void setColor(int colour);
+    int color() const { return colour_; }
+    // Empty fill paints the background colour (black) whatever colour is given.
+    void setFillStyle(int pattern, int colour);
+    void setLineStyle(LineStyle style);
+    // size 0 and 1 are the normal size of the bitmap font; stroked fonts scale with size.
+    void setTextStyle(int font, int size);
+
+    void putPixel(int x, int y, int colour);
+    int getPixel(int x, int y) const;
+
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);               // from the pen, in the line style; moves the pen
+    void line(int x1, int y1, int x2, int y2);  // in the line style; pen unchanged
+    void rectangle(int x1, int y1, int x2, int y2);  // outline in the current colour and style
+    void bar(int x1, int y1, int x2, int y2);        // filled with the fill style, corners inclusive, no outline
+    void circle(int x, int y, int radius);           // outline in the current colour
+    // Filled sector from startAngle to endAngle degrees (0..360 gives a disc), outlined in the
+    // current colour and filled with the fill style.
+    void pieSlice(int x, int y, int startAngle, int endAngle, int radius);
+    // Fills with the fill style from (x, y) outwards up to pixels of the border colour.
+    void floodFill(int x, int y, int borderColour);
+
+    // Text with its top left corner at (x, y) in the current colour and text style.
+    void outText(int x, int y, std::string_view text);
+    int textWidth(std::string_view text) const;
+    int textHeight(std::string_view text) const;
+
+    const uint8_t* pixels() const { return pixels_.data(); }
+
+private:
+    std::array<uint8_t, width * height> pixels_{};
+    int colour_ = White;
+    int fillPattern_ = SolidFill;
+    int fillColour_ = White;
+    LineStyle lineStyle_ = SolidLine;
+    int font_ = DefaultFont;
+    int fontSize_ = 1;
+    int penX_ = 0;
+    int penY_ = 0;
+};

@@ -1,0 +1,82 @@
+// The seam between the railway's code and the PC it runs on: graphics on one software
+// framebuffer, keyboard, the mouse driver, the speaker, the real-time clock, random numbers,
+// text-mode output and files. The window backend and the headless backend implement it; the
+// railway's code includes nothing else from the outside world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+
+struct RealTime {
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+struct CalendarDate {
+    int year = 2001, month = 1, day = 1;
+};
+
+struct MouseReading {
+    int buttons = 0;  // bit 0 left, bit 1 right
+    int x = 0;
+    int y = 0;
+};
+
+class Platform {
+public:
+    explicit Platform(std::string workDir) : files_(std::move(workDir)) {}
+    virtual ~Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    Graphics& gfx() { return gfx_; }
+    Files& files() { return files_; }
+
+    // Opens the graphics screen: the framebuffer becomes visible. Text-mode output before it.
+    virtual void openGraphics() = 0;
+    virtual void closeGraphics() = 0;
+    // Text mode: white on black; clears the screen, then writes lines.
+    virtual void textClear() = 0;
+    virtual void textWriteLine(std::string_view line) = 0;
+
+    // Keyboard: a key pressed? (never waits) and read one key code (waits). Extended keys
+    // arrive as 0 followed by a second code: F1..F10 = 59..68, Alt+X = 45.
+    virtual bool keyPressed() = 0;
+    virtual int readKey() = 0;
+
+    // Mouse driver functions 1, 2, 3, 4 and 8. The pointer has the driver's show counter:
+    // each hide needs one show before the pointer is visible again.
+    virtual void showPointer() = 0;
+    virtual void hidePointer() = 0;
+    virtual MouseReading readMouseOnce() = 0;
+    virtual void setPointer(int x, int y) = 0;
+    virtual void setVerticalRange(int minY, int maxY) = 0;
+
+    // Speaker: tone at `hz` for `ms` milliseconds, then silence; waits its whole length.
+    virtual void tone(int hz, int ms) = 0;
+
+    // The PC's real-time clock and date.
+    virtual RealTime now() = 0;
+    virtual CalendarDate today() = 0;
+
+    // Called once per pass of every polling loop (main loop, title, parameters, profile):
+    // the window presents the framebuffer and pumps events, the headless runner advances its
+    // virtual clock and feeds its script. `busy` is false when the pass found nothing to do,
+    // so a window backend may yield the processor for about a millisecond.
+    virtual void pass(bool busy) = 0;
+
+    // Random numbers, seeded from the clock: uniform 0..n-1.
+    void seedRandom(uint32_t seed) { rng_.seed(seed); }
+    int random(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+
+private:
+    Graphics gfx_;
+    Files files_;
+    std::mt19937 rng_{1};
+};

@@ -1,0 +1,82 @@
+// Timetable lookup, departure board, trainset plan and running-day calendar, information
+// windows, track closures and the journal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/types.h"
+#include "platform/files.h"
+
+struct World;
+
+inline constexpr std::size_t timetableRecordSize = 64;
+inline constexpr std::size_t trainsetRecordSize = 9;
+inline constexpr int boardSlots = 13;  // 1..12 visible, 13 the spare slot
+inline constexpr uint16_t noTimeMark = 1500;   // no time at this stop
+inline constexpr uint16_t passMark = 2100;     // no timed stop: the train passes
+
+struct TimetableRecord {
+    FixedString<3> category;
+    TrainNumber trainNumber;
+    uint8_t originStation = 0;
+    uint8_t destinationStation = 0;
+    char direction = 0;
+    int32_t maxSpeed = 0;
+    int32_t trainLength = 0;
+    uint8_t stopStation[8] = {};      // 1..7
+    uint16_t arrivalTime[8] = {};     // 1..7
+    uint16_t departureTime[8] = {};   // 1..7
+    TrainNumber nextTrain;
+};
+
+struct BoardLine {
+    TrainNumber trainNumber;
+    FixedString<32> text;
+};
+
+struct CirculationDate {
+    uint16_t day = 0, month = 0, year = 0;
+};
+
+struct TimetableState {
+    TimetableRecord current;  // the current timetable record, scratch for every lookup
+    bool found = false;
+    BoardLine departureBoard[boardSlots + 1];
+    CirculationDate circulationDate;
+};
+
+void encodeTimetable(const TimetableRecord& r, Bytes& out);
+TimetableRecord decodeTimetable(const uint8_t* p);
+
+// --- lookup ---
+void findTimetable(World& w, std::string_view trainNumber);
+// The hours text ("05:") and minutes text ("07") of a minutes value.
+std::string hoursText(int minutes);
+std::string minutesText(int minutes);
+
+// --- departure board ---
+void buildBoard(World& w);
+void drawBoard(World& w);
+void compactBoard(World& w);
+void trainDeparted(World& w, int stationIndex, std::string_view trainNumber);
+void trainTurnedRound(World& w, std::string_view newTrainNumber);
+void addTrainToBoard(World& w, int elementId);
+
+// --- trainsets and calendar ---
+void setCirculationDate(World& w, int day, int month, int year);
+bool runsToday(const World& w, std::string_view trainNumber);
+std::string continuationOf(const World& w, std::string_view trainNumber);
+void writeTrainsetPlan(World& w);
+void placeTrainsets(World& w);
+
+// --- information windows ---
+void placeWindow(World& w, int placeNumber);
+void stationTrackWindow(World& w, int elementId);
+void trainWindow(World& w, int elementId);
+void timetableWindow(World& w, int elementId);
+
+// --- closures and journal ---
+void toggleClosure(World& w, int elementId);
+void writeJournalHeading(World& w);

@@ -1,0 +1,64 @@
+// Traffic simulation: movement through station sections and over the open line, the
+// running-time rule, the departure sequence, depot runs and the protocol file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/types.h"
+
+struct World;
+
+inline constexpr int stationSpeedLimit = 25;  // km/h inside stations
+inline constexpr SimTime lineRetryDelay = 100;  // a train held behind an occupied section retries after 10 s
+inline constexpr std::size_t protocolRecordSize = 14;
+
+struct DepotRun {
+    TrainNumber trainNumber;
+    int32_t minute = 0;
+};
+
+struct DepotState {
+    uint8_t nextDepotRun = 1;
+    int32_t depotRunDue = 0;
+    TrainNumber depotRunTrain;
+    bool depotPromptOpen = false;
+};
+
+struct TrafficState {
+    DepotState depots[2];  // 0 dLH, 1 dKO
+};
+
+// --- running-time rule ---
+// L * 36 / v tenths, to the nearest tenth (halves upwards).
+SimTime runningTime(int32_t length, int32_t speed);
+// (L + trainLength of the current timetable record) * 36 / v, rounded the same way.
+SimTime clearingTime(const World& w, int32_t length, int32_t speed);
+
+// --- station sections ---
+void scanTrackSections(World& w);
+void enterTrackSection(World& w, int section);
+void clearTrackSection(World& w, int section);
+
+// --- line sections ---
+void scanLineSections(World& w);
+void enterLineSection(World& w, int section);
+void clearLineSection(World& w, int section);
+
+// --- departure sequence ---
+void departureCheck(World& w);
+void startReadyTrain(World& w, int slot, int startSignalId);
+void showReadiness(World& w, int elementId);
+
+// --- depot runs ---
+void initDepotRuns(World& w);
+// The main loop's depot prompt step for depot 0 (dLH) or 1 (dKO).
+void serveDepotPrompt(World& w, int depot);
+void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumber);
+void showDepotTrips(World& w, int depot, bool out);
+
+// --- protocol file ---
+void createProtocol(World& w);
+void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stationIndex,
+                          std::string_view trackLabel, std::string_view trainNumber);
+void finalProtocol(World& w);

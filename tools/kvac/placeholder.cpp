@@ -1,0 +1,1 @@
+// The compiler's library; its parts join as the data sources land.
