@@ -28,8 +28,3 @@ void showMessage(World&, std::string_view) {}
 void armClearTimer(World&, int) {}
 void scanClearTimers(World&) {}
 void beep(World&, int) {}
-void showTitle(World&) {}
-void chooseParameters(World&) {}
-void showLineProfile(World&) {}
-std::string_view describePlace(World&, int) { return {}; }
-void showKeyHelp(World&) {}

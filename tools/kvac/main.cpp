@@ -3,14 +3,24 @@
 #include <cstring>
 #include <string>
 
+#include "common/types.h"
+#include "kvac/kvac.h"
+
 int main(int argc, char** argv) {
-    std::string out = ".";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) {
-        std::FILE* f = std::fopen((out + "/" + n).c_str(), "wb");
-        if (!f) return 1;
-        std::fclose(f);
+    CompileContext ctx;
+    ctx.dataDir = "data";
+    ctx.outDir = ".";
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0) ctx.dataDir = argv[i + 1];
+        if (std::strcmp(argv[i], "--out") == 0) ctx.outDir = argv[i + 1];
     }
-    return 0;
+    try {
+        compileLayout(ctx);
+        compileRoutes(ctx);
+        compileTimetable(ctx);
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    for (const std::string& e : ctx.errors) std::fprintf(stderr, "kvac: %s\n", e.c_str());
+    return ctx.errors.empty() ? 0 : 1;
 }

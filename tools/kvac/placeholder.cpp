@@ -1,1 +1,0 @@
-// The compiler's library; its parts join as the data sources land.
