@@ -25,8 +25,14 @@ struct DepotState {
     bool depotPromptOpen = false;
 };
 
+// Trains the simulation had to hold because their timetable is missing or unusable; each is
+// named once in the message bar, not on every pass.
+inline constexpr int heldTrainCapacity = 32;
+
 struct TrafficState {
     DepotState depots[2];  // 0 dLH, 1 dKO
+    TrainNumber heldTrains[heldTrainCapacity];
+    int heldTrainCount = 0;
 };
 
 // --- running-time rule ---
@@ -44,6 +50,16 @@ void clearTrackSection(World& w, int section);
 void scanLineSections(World& w);
 void enterLineSection(World& w, int section);
 void clearLineSection(World& w, int section);
+
+// --- timetable use shared by the movement code ---
+// Looks the train up and checks that its record can drive it (found, speed above 0). When it
+// cannot, the train is named once in the message bar and the caller holds it where it is.
+bool lookUpRunnableTrain(World& w, std::string_view trainNumber);
+// Names a held train in the message bar, once per train and run.
+void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text);
+// The simulated time of timetable minute m on the simulated day now running; a morning minute
+// seen late in the evening belongs to the next day.
+SimTime datedMinute(const World& w, int minute);
 
 // --- departure sequence ---
 void departureCheck(World& w);

@@ -1,0 +1,135 @@
+// The departure sequence of trains standing on station tracks: the countdown stages, the start
+// at the departure time when the exit route is set, and the readiness window.
+#include <string>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+
+namespace {
+
+bool cleared(const World& w, int signalId) {
+    if (signalId == 0) return false;
+    int sig = findSignal(w, signalId);
+    return sig != 0 && w.layout.signals[sig].state != 'S';
+}
+
+int routeStartingAt(const World& w, int signalId) {
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId == signalId) return j;
+    return 0;
+}
+
+// Head time of the route's first section and tail time of the station track: the train pulls
+// out at the station speed limit.
+void setOff(World& w, SetRoute& route, int trackSection) {
+    const TrackSection& s = w.layout.trackSections[trackSection];
+    const SimTime now = w.console.simTime;
+    if (route.pathSections[0] != 0)
+        w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(s.length, stationSpeedLimit);
+    w.layout.trackSections[trackSection].freeTime = now + clearingTime(w, s.length, stationSpeedLimit);
+}
+
+void departIfRouteSet(World& w, StationTrack& t) {
+    if (t.trainNumber.empty() || !lookUpRunnableTrain(w, t.trainNumber.view())) return;
+    const TimetableRecord& r = w.tt.current;
+    int e = 0;
+    if (r.direction == 'L' && cleared(w, t.exitSignalL)) e = t.exitSignalL;
+    if (r.direction == 'L' && cleared(w, t.exitSignalP) && r.originStation == 8 && r.destinationStation == 9)
+        e = t.exitSignalP;
+    if (r.direction == 'P' && cleared(w, t.exitSignalP)) e = t.exitSignalP;
+    if (r.direction == 'P' && cleared(w, t.exitSignalL) && r.originStation == 9 && r.destinationStation == 8)
+        e = t.exitSignalL;
+    if (e == 0) return;
+    const int slot = routeStartingAt(w, e);
+    if (slot == 0) return;
+    SetRoute& route = w.ilk.setRoutes[slot];
+    const int s = w.layout.signals[findSignal(w, e)].section;
+    const bool toBranch = route.endId == 120;
+    if (toBranch != (r.destinationStation == 4)) {
+        // The branch exit is for trains to HK only, and trains to HK have no other way.
+        showMessage(w, "Vlak " + r.trainNumber.str() + " ma postaveny odchod nespravnym smerom.");
+        return;
+    }
+    setOff(w, route, s);
+}
+
+}  // namespace
+
+void departureCheck(World& w) {
+    const SimTime now = w.console.simTime;
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        StationTrack& t = w.layout.stationTracks[i];
+        if (t.departureTime - 3000 < now && t.departureState == 'D') {
+            t.departureState = 'C';
+            drawStandingTrain(w, t.elementId);
+            if (w.console.soundEnabled) beep(w, 2);
+        }
+    }
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        StationTrack& t = w.layout.stationTracks[i];
+        if (t.departureTime - 1200 < now && t.departureState == 'C') {
+            t.departureState = 'B';
+            drawStandingTrain(w, t.elementId);
+        }
+    }
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        StationTrack& t = w.layout.stationTracks[i];
+        if (t.departureTime < now) {
+            t.departureState = 'A';
+            t.departureTime = idleTime;
+            drawStandingTrain(w, t.elementId);
+            if (w.console.soundEnabled) beep(w, 3);
+            departIfRouteSet(w, t);
+        }
+    }
+}
+
+void startReadyTrain(World& w, int slot, int startSignalId) {
+    if (startSignalId < 1 || startSignalId > 41 || slot < 1 || slot > setRouteSlots) return;
+    const int sig = findSignal(w, startSignalId);
+    if (sig == 0) return;
+    const int s = w.layout.signals[sig].section;
+    if (w.layout.trackSections[s].state != 'O') return;
+    const int ti = findStationTrack(w, findStationTrackIdOfSection(w, s));
+    if (ti == 0) return;
+    const StationTrack& t = w.layout.stationTracks[ti];
+    if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
+    if (w.layout.signals[sig].direction != w.tt.current.direction || t.departureState != 'A') return;
+    setOff(w, w.ilk.setRoutes[slot], s);
+}
+
+void showReadiness(World& w, int elementId) {
+    const int ti = findStationTrack(w, elementId);
+    if (ti == 0) return;
+    const StationTrack& t = w.layout.stationTracks[ti];
+    if (t.trainNumber.empty()) return;
+    const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.console.simTime;
+    const int32_t minutes = r / 600 + (r % 600 > 0 ? 1 : 0);
+    const int16_t n = int16_t(minutes);
+    std::string text = std::string(" (") + stationCodes[t.stationIndex] + ")";
+    if (n == 0)
+        text += " je pohotovy";
+    else if (n == 1)
+        text += " bude pohotovy do 1 minuty";
+    else if (n >= 2 && n <= 60)
+        text += " bude pohotovy do " + std::to_string(n) + " minut";
+    else
+        text += " bude pohotovy za viac ako 60 minut";
+
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(240, 78, 639, 100);
+    g.bar(242, 80, 637, 98);
+    g.setTextStyle(SmallFont, 4);
+    const std::string number = t.trainNumber.str();
+    g.setColor(White);
+    g.outText(245, 84, "Vlak ");
+    g.setColor(LightGreen);
+    g.outText(245 + g.textWidth("Vlak "), 84, number);
+    g.setColor(White);
+    g.outText(245 + g.textWidth("Vlak " + number), 84, text);
+    showPointer(w);
+    armClearTimer(w, 1);
+}

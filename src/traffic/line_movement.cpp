@@ -1,0 +1,118 @@
+// Trains on the open line: section after section in the line's direction, held behind an
+// occupied section, stopped at an entry signal showing stop, handed to a set entry route.
+#include <string>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+
+namespace {
+
+bool isLineIndex(int v) { return 1 <= v && v <= 200; }
+
+// Moves a pending time on without running past idleTime, which means "nothing pending".
+void postpone(SimTime& t, SimTime by) {
+    if (t != idleTime) t = (t > idleTime - by) ? idleTime - 1 : t + by;
+}
+
+void drawDepotLineLabels(World& w) {
+    const int sections[2] = {21, 23};
+    const int lines[2] = {9, 10};
+    for (int n = 0; n < 2; ++n) {
+        const LineSection& s = w.layout.lineSections[sections[n]];
+        if (s.trainNumber.empty() || w.ilk.lineDirections[lines[n]] != 'L') continue;
+        const int len = s.trainNumber.length;
+        Graphics& g = w.gfx();
+        hidePointer(w);
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(s.x[0] + 40 - (6 * len + 2), s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
+        g.setColor(Red);
+        g.setTextStyle(SmallFont, 4);
+        g.outText(s.x[0] + 40 - 6 * len, s.y[0] - 6, s.trainNumber.view());
+        showPointer(w);
+    }
+}
+
+}  // namespace
+
+void scanLineSections(World& w) {
+    for (int i = 1; i <= simulatedLineSections; ++i) {
+        if (w.layout.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
+        if (w.layout.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
+    }
+}
+
+void enterLineSection(World& w, int i) {
+    LineSection& s = w.layout.lineSections[i];
+    const char d = w.ilk.lineDirections[lineOfSection(i)];
+    const int behind = d == 'P' ? s.nextL : d == 'L' ? s.nextP : 0;
+    const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
+    const SimTime now = w.console.simTime;
+
+    if (s.state == 'O') {
+        // The train ahead has not cleared the section yet: try again in 10 s, tail kept behind.
+        postpone(s.occupyTime, lineRetryDelay);
+        if (isLineIndex(behind)) postpone(w.layout.lineSections[behind].freeTime, lineRetryDelay);
+    } else if (s.state == 'V' || s.state == 'Z') {
+        s.state = 'O';
+        drawLineSection(w, i);
+        if (isLineIndex(behind)) s.trainNumber = w.layout.lineSections[behind].trainNumber.view();
+        if (d == 'P' || d == 'L') {
+            if (ahead <= 200) {
+                if (lookUpRunnableTrain(w, s.trainNumber.view())) {
+                    const int v = w.tt.current.maxSpeed;
+                    if (ahead != 0) w.layout.lineSections[ahead].occupyTime = now + runningTime(s.length, v);
+                    s.freeTime = now + clearingTime(w, s.length, v);
+                } else {
+                    s.freeTime = idleTime;  // held here until the timetable knows the train
+                }
+            } else {
+                const int sig = findSignal(w, ahead);
+                if (sig == 0 || w.layout.signals[sig].state != 'V') {
+                    s.freeTime = idleTime;
+                    showMessage(w, "Vlak " + s.trainNumber.str() + " nema postaveny vchod");
+                } else {
+                    int slot = 0;
+                    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
+                        if (w.ilk.setRoutes[j].startId == ahead) slot = j;
+                    if (slot != 0 && lookUpRunnableTrain(w, s.trainNumber.view())) {
+                        SetRoute& route = w.ilk.setRoutes[slot];
+                        const int v = w.tt.current.maxSpeed;
+                        route.trainNumber = w.tt.current.trainNumber.view();
+                        if (route.pathSections[0] != 0)
+                            w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(s.length, v);
+                        s.freeTime = now + clearingTime(w, s.length, v);
+                        w.ilk.routeBuffer = route;
+                        drawEntryTrainNumber(w);
+                    }
+                }
+            }
+        }
+        s.occupyTime = idleTime;
+    }
+    drawDepotLineLabels(w);
+}
+
+void clearLineSection(World& w, int i) {
+    LineSection& s = w.layout.lineSections[i];
+    if (i == 21 || i == 23) {
+        Graphics& g = w.gfx();
+        hidePointer(w);
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(s.x[0], s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
+        showPointer(w);
+    }
+    s.state = 'V';
+    drawLineSection(w, i);
+    s.freeTime = idleTime;
+    s.trainNumber.clear();
+    for (int line = 1; line <= lineCount; ++line) {
+        char& flag = w.ilk.lineDirections[line];
+        if (flag != 'L' && flag != 'P') continue;
+        bool empty = true;
+        for (int k = 1; k <= simulatedLineSections; ++k)
+            if (lineOfSection(k) == line && w.layout.lineSections[k].state != 'V') empty = false;
+        if (empty) flag = '0';
+    }
+    drawLineDirections(w);
+    drawLineTrainList(w, i);
+}

@@ -1,0 +1,230 @@
+// Trains moving through the track sections of a station along a set route: departure from the
+// start signal, hand-off to the open line, arrival on a station track, turnaround at the
+// destination, and the release of each section behind the tail.
+#include <string>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+
+namespace {
+
+bool isExitSignalId(int id) { return 1 <= id && id <= 41; }
+bool isEntrySignalId(int id) { return 201 <= id && id <= 218; }
+
+// The line section a route leads onto, 0 when its target is not a line section.
+int lineTarget(const SetRoute& r) {
+    int k = r.routeTarget - 200;
+    return (1 <= k && k <= simulatedLineSections) ? k : 0;
+}
+
+// The station track standing on the section in front of a signal, 0 when none.
+int stationTrackAtSignal(const World& w, int signalId) {
+    int sig = findSignal(w, signalId);
+    if (sig == 0 || signalId > 200) return 0;
+    int id = findStationTrackIdOfSection(w, w.layout.signals[sig].section);
+    return id == 0 ? 0 : findStationTrack(w, id);
+}
+
+void turnRound(World& w, StationTrack& t);
+
+void arrive(World& w, int i, SetRoute& route) {
+    TrackSection& s = w.layout.trackSections[i];
+    s.occupyTime = idleTime;
+    s.freeTime = idleTime;
+    route.startId = route.endId = route.routeTarget = 0;
+
+    int ti = findStationTrack(w, findStationTrackIdOfSection(w, i));
+    if (ti == 0) {  // an entry route must end on a station track; nothing can stand here
+        route.trainNumber.clear();
+        return;
+    }
+    StationTrack& t = w.layout.stationTracks[ti];
+    t.trainNumber = route.trainNumber.view();
+    const std::string arriving = route.trainNumber.str();
+    const TimetableRecord& rec = w.tt.current;  // the arriving train's, looked up by the caller
+
+    int m = 0;
+    for (int j = 1; j <= 7; ++j)
+        if (rec.stopStation[j] == t.stationIndex) m = j;
+    if (m == 0) {
+        // The timetable does not stop here: the train stands without a departure time.
+        t.departureState = 'D';
+        t.departureTime = idleTime;
+        warnHeldTrain(w, arriving,
+                      "Vlak " + arriving + " nema v GVD zastavku v stanici " + stationCodes[t.stationIndex] + ".");
+    } else {
+        const SimTime now = w.console.simTime;
+        t.departureTime = datedMinute(w, rec.departureTime[m]);
+        t.departureState = 'D';
+        if (t.departureTime < now + 3000) t.departureState = 'C';
+        if (t.departureTime < now + 1200) t.departureState = 'B';
+        if (t.departureTime < now + 300) t.departureTime = now + 300;  // a train stands at least 30 s
+        for (int j = 1; j <= 7; ++j) {
+            if (rec.stopStation[j] == t.stationIndex && rec.departureTime[j] == passMark &&
+                t.stationIndex != rec.destinationStation) {
+                // Ready at once; there is no timed departure that could fire later.
+                t.departureState = 'A';
+                t.departureTime = idleTime;
+            }
+        }
+    }
+    const bool terminates = m != 0 && t.stationIndex == rec.destinationStation;
+
+    appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), arriving);
+    drawStandingTrain(w, t.elementId);
+    route.trainNumber.clear();
+
+    if (terminates) turnRound(w, t);
+
+    // An exit route the dispatcher set while the train was arriving.
+    if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
+    const TimetableRecord& now = w.tt.current;
+    const int exitId = now.direction == 'P' ? t.exitSignalP : t.exitSignalL;
+    const int sig = exitId == 0 ? 0 : findSignal(w, exitId);
+    if (sig == 0 || w.layout.signals[sig].state != 'V') return;
+    int slot = 0;
+    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
+        if (w.ilk.setRoutes[j].startId == exitId) slot = j;
+    if (slot == 0) return;
+    SetRoute& exit = w.ilk.setRoutes[slot];
+    if (13 <= exit.startId && exit.startId <= 16 &&
+        ((exit.endId == 120 && now.destinationStation != 4) || (exit.endId == 119 && now.destinationStation == 4))) {
+        showMessage(w, "Pre vlak " + now.trainNumber.str() + " je postavena vlakova cesta nespravnym smerom.");
+        return;
+    }
+    exit.trainNumber = t.trainNumber.view();
+    if (int k = lineTarget(exit)) {
+        w.layout.lineSections[k].state = 'Z';
+        w.layout.lineSections[k].trainNumber = t.trainNumber.view();
+        drawLineTrainList(w, k);
+    }
+    startReadyTrain(w, slot, exitId);
+}
+
+// The arriving train has reached its destination and becomes the next train of its trainset.
+void turnRound(World& w, StationTrack& t) {
+    const std::string arriving = t.trainNumber.str();
+    std::string next = w.tt.current.nextTrain.str();
+    if (next == "*") next = continuationOf(w, arriving);
+    if (next.empty()) {
+        // No continuation is known: the trainset stays as it arrived, without a departure.
+        t.departureState = 'D';
+        t.departureTime = idleTime;
+        drawStandingTrain(w, t.elementId);
+        return;
+    }
+    const SimTime now = w.console.simTime;
+    appendProtocolRecord(w, 'O', now, t.stationIndex, t.trackLabel.view(), arriving);
+    t.trainNumber = next;
+    appendProtocolRecord(w, 'P', now, t.stationIndex, t.trackLabel.view(), next);
+    drawStandingTrain(w, t.elementId);
+    trainTurnedRound(w, next);
+
+    if (!lookUpRunnableTrain(w, next)) {
+        t.departureState = 'D';
+        t.departureTime = idleTime;
+    } else {
+        const int first = w.tt.current.departureTime[1];
+        t.departureTime = datedMinute(w, first);
+        const SimTime dayStart = now / tenthsPerDay * tenthsPerDay;
+        if (now - dayStart > 756000 && SimTime(first) * tenthsPerMinute < 432000) {
+            t.departureState = 'D';  // the trainset waits overnight for its first morning train
+        } else {
+            if (t.departureTime < now + 3000) t.departureState = 'C';
+            if (t.departureTime < now + 1200) {
+                t.departureTime = now + 600;
+                t.departureState = 'B';
+            }
+        }
+    }
+    drawStandingTrain(w, t.elementId);
+    compactBoard(w);
+}
+
+}  // namespace
+
+void scanTrackSections(World& w) {
+    for (int i = 1; i <= trackSectionCount; ++i) {
+        if (w.layout.trackSections[i].occupyTime <= w.console.simTime) enterTrackSection(w, i);
+        if (w.layout.trackSections[i].freeTime <= w.console.simTime) clearTrackSection(w, i);
+    }
+}
+
+void enterTrackSection(World& w, int i) {
+    TrackSection& s = w.layout.trackSections[i];
+    s.state = 'O';
+    drawTrackSection(w, i);
+
+    int j = 0, k = 0;
+    for (int slot = 1; slot <= setRouteSlots && j == 0; ++slot)
+        for (int pos = 1; pos <= 7; ++pos)
+            if (w.ilk.setRoutes[slot].pathSections[pos - 1] == i) {
+                j = slot;
+                k = pos;
+                break;
+            }
+    if (j == 0) {
+        // A head time on a section that no route holds: nothing can carry the train on.
+        s.occupyTime = idleTime;
+        return;
+    }
+    SetRoute& route = w.ilk.setRoutes[j];
+    uint8_t* path = route.pathSections;
+
+    // The head has just entered the route's first section: the train has left its signal.
+    if (path[0] != 0 && w.layout.trackSections[path[0]].state == 'O') {
+        int sig = findSignal(w, route.startId);
+        if (sig != 0) {
+            w.layout.signals[sig].state = 'S';
+            drawSignal(w, sig);
+        }
+        if (isExitSignalId(route.startId)) {
+            if (int ti = stationTrackAtSignal(w, route.startId)) {
+                const StationTrack& t = w.layout.stationTracks[ti];
+                appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(),
+                                     route.trainNumber.view());
+                trainDeparted(w, t.stationIndex, route.trainNumber.view());
+            }
+        }
+    }
+
+    if (!lookUpRunnableTrain(w, route.trainNumber.view())) {
+        s.occupyTime = idleTime;  // held with its head in this section
+        return;
+    }
+    if (w.tt.current.maxSpeed > stationSpeedLimit) w.tt.current.maxSpeed = stationSpeedLimit;
+    const int v = w.tt.current.maxSpeed;
+    const SimTime now = w.console.simTime;
+    const bool last = k == 7 || path[k] == 0;
+
+    if (!last) w.layout.trackSections[path[k]].occupyTime = now + runningTime(s.length, v);
+    if (last && isExitSignalId(route.startId)) {
+        if (int line = lineTarget(route)) w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
+        route.startId = route.endId = route.routeTarget = 0;
+        route.trainNumber.clear();
+    }
+    s.freeTime = now + clearingTime(w, s.length, v);
+    const bool arrival = last && isEntrySignalId(route.startId);
+    if (arrival) arrive(w, i, route);
+    s.occupyTime = idleTime;
+    // After an arrival the entry stays: the slot is free and is refilled whole by the next route.
+    if (!arrival) path[k - 1] = 0;
+}
+
+void clearTrackSection(World& w, int i) {
+    TrackSection& s = w.layout.trackSections[i];
+    s.state = 'V';
+    drawTrackSection(w, i);
+    s.freeTime = idleTime;
+    const int id = findStationTrackIdOfSection(w, i);
+    if (101 <= id && id <= 153) {
+        Graphics& g = w.gfx();
+        hidePointer(w);
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(s.x1 + 2, s.y1 - 4, s.x2, s.y2 + 4);
+        showPointer(w);
+        drawTrackSection(w, i);
+        showTrackNumber(w, i, true);
+        if (int ti = findStationTrack(w, id)) w.layout.stationTracks[ti].trainNumber.clear();
+    }
+}
