@@ -1,0 +1,349 @@
+// Drawing of the diagram's elements in their current state. No scene is kept: each operation
+// paints its element completely over whatever the screen holds, and whoever changes a state
+// calls it right afterwards.
+#include "layout/diagram.h"
+
+#include <string_view>
+#include <utility>
+
+#include "common/world.h"
+
+namespace {
+
+// The mouse driver draws its pointer into the screen; drawing under it would leave a hole
+// when it moves, so every operation draws with the pointer hidden.
+class PointerHidden {
+public:
+    explicit PointerHidden(World& w) : w_(w) { hidePointer(w_); }
+    ~PointerHidden() { showPointer(w_); }
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+
+private:
+    World& w_;
+};
+
+// The small stroked font at this size is what every number and label of the diagram uses;
+// its characters count as 6 pixels wide when a text is right-aligned.
+constexpr int smallFontSize = 4;
+constexpr int smallCharWidth = 6;
+
+// A train number on a station track ends 40 pixels right of the track's left end, clear of
+// the track's exit signal.
+constexpr int numberEnd = 40;
+
+// States that no colour is given for are shown like a free section.
+int trackSectionColour(char state) {
+    switch (state) {
+        case 'O': return Red;
+        case 'Z': return Green;
+        case 'P': return White;
+        case 'R': return Yellow;
+        default: return DarkGray;
+    }
+}
+
+int lineSectionColour(char state) {
+    switch (state) {
+        case 'O': return Red;
+        case 'R': return Yellow;
+        default: return DarkGray;
+    }
+}
+
+struct SignalColours {
+    int body, outline;
+};
+
+SignalColours signalColours(char state) {
+    switch (state) {
+        case 'W':
+        case 'Q': return {DarkGray, Green};
+        case 'V': return {Green, Green};
+        case 'P': return {White, White};
+        default: return {DarkGray, DarkGray};
+    }
+}
+
+int departureDotColour(char departureState) {
+    switch (departureState) {
+        case 'D': return Red;
+        case 'C': return DarkGray;
+        case 'B': return Yellow;
+        default: return -1;  // 'A' and anything else: no dot
+    }
+}
+
+// Dot marks have no colour of their own; dark grey keeps them with the free track they sit on.
+constexpr int dotMarkColour = DarkGray;
+
+enum class SignalShape { None, Triangle, ReversedTriangle, DotMark };
+
+SignalShape signalShape(int id) {
+    // The cog line's signals 40, 41 and 216 point the other way round than the rest.
+    if (id == 40 || id == 41 || id == 216) return SignalShape::ReversedTriangle;
+    if ((id >= 1 && id <= 39) || (id >= 201 && id <= 250)) return SignalShape::Triangle;
+    if (id >= 51 && id <= 100) return SignalShape::DotMark;
+    return SignalShape::None;
+}
+
+struct TrackLabel {
+    int section;
+    int x1, y1, x2, y2;  // the box that is cleared
+    int textX, textY;
+    const char* text;
+};
+
+const TrackLabel trackLabels[] = {
+    {1, 583, 258, 591, 266, 585, 256, "1"},     {2, 583, 246, 591, 254, 585, 244, "2"},
+    {23, 493, 342, 501, 350, 495, 340, "1"},    {24, 493, 330, 501, 338, 495, 328, "2"},
+    {35, 307, 342, 315, 350, 309, 340, "1"},    {36, 307, 354, 315, 362, 309, 352, "3"},
+    {41, 333, 282, 341, 290, 335, 280, "1"},    {42, 333, 270, 341, 278, 335, 268, "2"},
+    {65, 106, 318, 114, 326, 108, 316, "4"},    {66, 106, 330, 114, 338, 108, 328, "2"},
+    {67, 106, 342, 114, 350, 108, 340, "1"},    {68, 106, 354, 114, 362, 108, 352, "3"},
+    {86, 541, 138, 549, 146, 543, 136, "1"},    {87, 541, 126, 549, 134, 543, 124, "2"},
+    {100, 355, 138, 363, 146, 357, 136, "1"},   {101, 355, 150, 363, 158, 357, 148, "3"},
+    {116, 145, 126, 153, 134, 147, 124, "2"},   {117, 145, 138, 153, 146, 147, 136, "1"},
+    {118, 145, 150, 153, 158, 147, 148, "3"},   {119, 145, 174, 153, 182, 147, 172, "7"},
+    {121, 145, 186, 159, 194, 147, 184, "9a"},  {122, 140, 198, 159, 206, 141, 196, "11a"},
+    {133, 74, 186, 83, 194, 76, 184, "9"},      {134, 71, 198, 85, 206, 73, 196, "11"},
+    {147, 147, 246, 155, 254, 149, 244, "1"},   {148, 147, 258, 155, 266, 149, 256, "2"},
+};
+
+// The open line between two neighbouring stations: its line sections in ascending order, where
+// its train list is drawn and which direction flag orders the list. The two depot lines have
+// no list.
+struct LineGroup {
+    int sections[3];  // 0 where a line has only two sections
+    bool hasList;
+    int x, y;
+};
+
+const LineGroup lineGroups[lineCount + 1] = {
+    {{0, 0, 0}, false, 0, 0},
+    {{1, 2, 0}, true, 565, 360},
+    {{3, 4, 0}, true, 385, 360},
+    {{5, 6, 0}, true, 200, 360},
+    {{7, 8, 9}, true, 210, 300},
+    {{10, 11, 0}, true, 0, 360},
+    {{12, 13, 14}, true, 435, 150},
+    {{15, 16, 17}, true, 245, 150},
+    {{18, 19, 20}, true, 0, 260},
+    {{21, 22, 0}, false, 0, 0},
+    {{23, 24, 0}, false, 0, 0},
+};
+
+// Code page 437 arrows of the bitmap font.
+constexpr char arrowLeft = 27, arrowRight = 26, arrowUp = 24, arrowDown = 25;
+
+struct DirectionBox {
+    int flag;
+    int x1, y1, x2, y2;
+    int glyphX, glyphY;
+    char glyphL, glyphP;
+};
+
+// Flag 5's line leaves the diagram at the left edge and comes back at the right edge, so it
+// has a box at each.
+const DirectionBox directionBoxes[] = {
+    {1, 528, 283, 538, 293, 530, 285, arrowLeft, arrowRight},
+    {2, 400, 331, 410, 341, 402, 333, arrowRight, arrowLeft},
+    {3, 214, 331, 224, 341, 216, 333, arrowRight, arrowLeft},
+    {4, 225, 271, 235, 281, 227, 273, arrowRight, arrowLeft},
+    {5, 0, 331, 10, 341, 0, 333, arrowRight, arrowLeft},
+    {5, 628, 127, 638, 137, 630, 129, arrowRight, arrowLeft},
+    {6, 448, 127, 458, 137, 450, 129, arrowRight, arrowLeft},
+    {7, 260, 127, 270, 137, 262, 129, arrowRight, arrowLeft},
+    {8, 6, 216, 16, 226, 8, 218, arrowUp, arrowDown},
+    {9, 620, 220, 630, 230, 622, 222, arrowLeft, arrowRight},
+    {10, 65, 220, 75, 230, 67, 222, arrowRight, arrowLeft},
+};
+
+void clearBox(Graphics& g, int x1, int y1, int x2, int y2) {
+    g.setFillStyle(EmptyFill, Black);
+    g.bar(x1, y1, x2, y2);
+}
+
+void writeSmall(Graphics& g, int colour, int x, int y, std::string_view text) {
+    g.setColor(colour);
+    g.setTextStyle(SmallFont, smallFontSize);
+    g.outText(x, y, text);
+}
+
+bool present(int x, int y) { return x != 0 || y != 0; }
+
+// A train number of n characters ending at x1 + 40 on the row of s, on a cleared background.
+void writeTrainNumberAt(Graphics& g, const TrackSection& s, std::string_view number, int colour) {
+    int n = int(number.size());
+    clearBox(g, s.x1 + numberEnd - (smallCharWidth * n + 2), s.y1 - 4, s.x1 + numberEnd, s.y1 + 4);
+    writeSmall(g, colour, s.x1 + numberEnd - smallCharWidth * n, s.y1 - 6, number);
+}
+
+}  // namespace
+
+int lineOfSection(int lineSection) {
+    for (int line = 1; line <= lineCount; ++line)
+        for (int s : lineGroups[line].sections)
+            if (s != 0 && s == lineSection) return line;
+    return 0;
+}
+
+// A section whose first point is absent draws nothing: its lines would start wherever the
+// previous drawing left the pen.
+void drawTrackSection(World& w, int index) {
+    if (index < 1 || index > trackSectionCount) return;
+    const TrackSection& s = w.layout.trackSections[index];
+    if (!present(s.x1, s.y1)) return;
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    g.setColor(trackSectionColour(s.state));
+    g.moveTo(s.x1, s.y1);
+    if (present(s.x2, s.y2)) g.lineTo(s.x2, s.y2);
+    if (present(s.x3, s.y3)) g.lineTo(s.x3, s.y3);
+}
+
+void drawLineSection(World& w, int index) {
+    if (index < 1 || index > lineSectionCount) return;
+    const LineSection& s = w.layout.lineSections[index];
+    if (!present(s.x[0], s.y[0])) return;
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    g.setColor(lineSectionColour(s.state));
+    // The two drawn-only sections are the short lines that leave the simulated railway.
+    g.setLineStyle(index == 25 || index == 26 ? DottedLine : SolidLine);
+    g.moveTo(s.x[0], s.y[0]);
+    for (int i = 1; i < 6; ++i)
+        if (present(s.x[i], s.y[i])) g.lineTo(s.x[i], s.y[i]);
+    g.setLineStyle(SolidLine);
+}
+
+void drawSignal(World& w, int index) {
+    if (index < 1 || index > signalCount) return;
+    const Signal& sig = w.layout.signals[index];
+    SignalShape shape = signalShape(sig.elementId);
+    if (shape == SignalShape::None || (sig.direction != 'L' && sig.direction != 'P')) return;
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    g.setLineStyle(SolidLine);
+    const int x = sig.x, y = sig.y;
+
+    if (shape == SignalShape::DotMark) {
+        g.setColor(dotMarkColour);
+        if (sig.direction == 'L') {
+            g.line(x + 3, y - 5, x + 3, y - 3);
+            g.circle(x, y - 4, 1);
+        } else {
+            g.line(x - 3, y + 3, x - 3, y + 5);
+            g.circle(x, y + 4, 1);
+        }
+        return;
+    }
+
+    bool pointsLeft = (sig.direction == 'L') == (shape == SignalShape::Triangle);
+    struct Segment { int x1, y1, x2, y2; };
+    // The first three segments are the outline, the last two fill the inside.
+    const Segment left[5] = {{x + 2, y - 3, x + 2, y + 3}, {x + 2, y - 3, x - 1, y}, {x - 1, y, x + 2, y + 3},
+                             {x + 1, y - 1, x + 1, y + 1}, {x - 1, y, x + 2, y}};
+    const Segment right[5] = {{x - 2, y - 3, x - 2, y + 3}, {x - 2, y - 3, x + 1, y}, {x - 2, y + 3, x + 1, y},
+                              {x - 1, y - 2, x - 1, y + 2}, {x - 2, y, x + 1, y}};
+    const Segment* seg = pointsLeft ? left : right;
+    SignalColours c = signalColours(sig.state);
+    g.setColor(c.body);
+    for (int i = 0; i < 5; ++i) g.line(seg[i].x1, seg[i].y1, seg[i].x2, seg[i].y2);
+    g.setColor(c.outline);
+    for (int i = 0; i < 3; ++i) g.line(seg[i].x1, seg[i].y1, seg[i].x2, seg[i].y2);
+}
+
+void drawStandingTrain(World& w, int stationTrackId) {
+    int t = findStationTrack(w, stationTrackId);
+    if (t == 0) return;
+    const StationTrack& track = w.layout.stationTracks[t];
+    // Dead-end and depot tracks hold trains too, but only running tracks show them.
+    if (track.trackKind != 'D' || track.trainNumber.empty()) return;
+    if (track.section < 1 || track.section > trackSectionCount) return;
+    const TrackSection& s = w.layout.trackSections[track.section];
+    std::string_view number = track.trainNumber.view();
+    const int n = int(number.size());
+    const int dotX = s.x1 + 35 - smallCharWidth * n;
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+
+    showTrackNumber(w, track.section, false);
+    drawTrackSection(w, track.section);
+    clearBox(g, s.x1, s.y1 - 4, s.x2, s.y1 + 4);
+    if (track.departureState == 'A') {
+        g.setColor(Black);
+        g.setFillStyle(EmptyFill, Black);
+        g.pieSlice(dotX, s.y1, 0, 360, 2);
+    }
+    g.setLineStyle(SolidLine);
+    g.setColor(Red);
+    g.line(s.x1, s.y1, s.x2, s.y1);
+    int dot = departureDotColour(track.departureState);
+    if (dot >= 0) {
+        g.setColor(dot);
+        g.setFillStyle(SolidFill, dot);
+        g.pieSlice(dotX, s.y1, 0, 360, 2);
+    }
+    writeTrainNumberAt(g, s, number, Red);
+}
+
+void showTrackNumber(World& w, int trackSection, bool visible) {
+    for (const TrackLabel& l : trackLabels) {
+        if (l.section != trackSection) continue;
+        Graphics& g = w.gfx();
+        PointerHidden hidden(w);
+        clearBox(g, l.x1, l.y1, l.x2, l.y2);
+        writeSmall(g, visible ? DarkGray : Black, l.textX, l.textY, l.text);
+        return;
+    }
+}
+
+void drawLineTrainList(World& w, int lineSection) {
+    int line = lineOfSection(lineSection);
+    if (line == 0 || !lineGroups[line].hasList) return;
+    const LineGroup& group = lineGroups[line];
+
+    std::string_view e[3];
+    for (int i = 0; i < 3; ++i)
+        if (group.sections[i] != 0) e[i] = w.layout.lineSections[group.sections[i]].trainNumber.view();
+    // The list runs in the direction of travel: the train that will arrive first comes first.
+    if (w.ilk.lineDirections[line] == 'P') std::swap(e[0], e[2]);
+    // A train occupying two sections at once is listed once; the gaps close upwards.
+    if (e[1] == e[2]) e[2] = {};
+    if (e[0] == e[1]) e[1] = {};
+    if (e[1].empty()) std::swap(e[1], e[2]);
+    if (e[0].empty()) std::swap(e[0], e[1]);
+    if (e[1].empty()) std::swap(e[1], e[2]);
+
+    const int x = group.x, y = group.y;
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    clearBox(g, x, y - 4, x + 35, e[2].empty() ? y + 18 : y + 24);
+    for (int i = 0; i < 3; ++i)
+        if (!e[i].empty()) writeSmall(g, LightCyan, x + 35 - smallCharWidth * int(e[i].size()), y - 6 + 10 * i, e[i]);
+}
+
+void drawEntryTrainNumber(World& w) {
+    const RouteDefinition& route = w.ilk.routeBuffer;
+    // Only entry routes end on a track section; an exit route's target names a line section.
+    if (route.routeTarget < 1 || route.routeTarget > trackSectionCount) return;
+    const TrackSection& s = w.layout.trackSections[route.routeTarget];
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    writeTrainNumberAt(g, s, route.trainNumber.view(), Green);
+}
+
+void drawLineDirections(World& w) {
+    Graphics& g = w.gfx();
+    PointerHidden hidden(w);
+    for (const DirectionBox& b : directionBoxes) {
+        clearBox(g, b.x1, b.y1, b.x2, b.y2);
+        char flag = w.ilk.lineDirections[b.flag];
+        if (flag != 'L' && flag != 'P') continue;
+        const char glyph = flag == 'L' ? b.glyphL : b.glyphP;
+        g.setColor(LightGreen);
+        g.setTextStyle(DefaultFont, 1);
+        g.outText(b.glyphX, b.glyphY, std::string_view(&glyph, 1));
+    }
+}
