@@ -1,0 +1,155 @@
+// The simulation clock and calendar: simulated time from the PC's real-time clock at the chosen
+// speed, the date turnover at midnight, the end of the timetable's validity, and the readouts
+// in the top left corner.
+//
+// The readouts lie above y = 80, where the pointer's vertical range never lets it go, so they
+// are drawn without hiding the pointer.
+#include <cstdio>
+#include <string>
+
+#include "common/world.h"
+
+const char* const weekdayNames[7] = {"NEDELA", "PONDELOK", "UTOROK", "STREDA", "STVRTOK", "PIATOK", "SOBOTA"};
+
+namespace {
+
+// Past this value one more tick could overflow simTime; nine tenths is the largest step.
+constexpr SimTime simTimeLimit = 2147483547;
+
+// A real-clock difference of at least ten hundredths makes one tick.
+constexpr uint16_t ticksEvery = 10;
+
+std::string twoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+// Holds the whole program until the operator answers with a key or a mouse button.
+void waitForKeyOrButton(World& w) {
+    for (;;) {
+        if (w.pc->keyPressed()) return;
+        if (w.pc->readMouseOnce().buttons != 0) return;
+        w.pc->pass(false);
+    }
+}
+
+}  // namespace
+
+void advanceClock(World& w) {
+    ConsoleState& c = w.console;
+    uint16_t now = uint16_t(w.pc->now().hundredths);
+    // Unsigned on purpose: when the real clock has begun a new second the hundredths are
+    // smaller than the reference, the difference wraps to a large value and a tick follows.
+    uint16_t difference = uint16_t(now - c.tickReference);
+    if (difference < ticksEvery) return;
+    c.simTime += c.speedFactor;
+    c.tickReference = now;
+    drawClock(w);
+    if (c.simTime > simTimeLimit) throw ProgramExit{1};
+}
+
+void drawClock(World& w) {
+    ConsoleState& c = w.console;
+    Graphics& g = w.gfx();
+    g.setTextStyle(DefaultFont, 1);
+    g.setFillStyle(SolidFill, DarkGray);
+
+    SimTime elapsed = c.simTime - SimTime(c.startHour) * 36000;
+    int elapsedMinutes = elapsed / 10 % 3600 / 60;
+    int elapsedHours = elapsed / 36000;
+    if (elapsedMinutes != c.lastDrawnMinute) {
+        g.bar(3, 16, 70, 35);
+        g.setColor(White);
+        g.outText(18, 23, twoDigits(elapsedHours) + ":" + twoDigits(elapsedMinutes));
+        c.lastDrawnMinute = uint8_t(elapsedMinutes);
+    }
+
+    int seconds = c.simTime / 10 % 60;
+    int minutes = c.simTime / 10 % 3600 / 60;
+    int hours = c.simTime / 36000 % 24;
+    if (seconds != c.lastDrawnSecond) {
+        g.bar(3, 3, 70, 15);
+        g.setColor(LightGreen);
+        g.outText(6, 6, twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds));
+        c.lastDrawnSecond = uint8_t(seconds);
+    }
+}
+
+void advanceDate(World& w) {
+    ConsoleState& c = w.console;
+    if (uint32_t(c.simTime / tenthsPerDay) != c.dayNumber) return;
+
+    ++c.simDay;
+    // The timetable year 2001/2002 has no leap day.
+    if (c.simDay == 29 && c.simMonth == 2) {
+        c.simDay = 1;
+        c.simMonth = 3;
+    }
+    if (c.simDay == 31 && (c.simMonth == 4 || c.simMonth == 6 || c.simMonth == 9 || c.simMonth == 11)) {
+        c.simDay = 1;
+        ++c.simMonth;
+    }
+    if (c.simDay == 32) {
+        c.simDay = 1;
+        c.simMonth = c.simMonth == 12 ? 1 : c.simMonth + 1;
+    }
+    // The only new year the timetable's period of validity contains.
+    if (c.simDay == 1 && c.simMonth == 1) c.simYear = 2002;
+
+    ++c.dayNumber;
+    drawDate(w);
+
+    // The timetable 2001/2002 is valid up to 14.12.2002; the next day has no trains to run.
+    if (c.simDay == 15 && c.simMonth == 12 && c.simYear == 2002) {
+        showMessage(w, "Dnes konci platnost GVD 2001/2002, preto konci aj program.");
+        waitForKeyOrButton(w);
+        throw ProgramExit{1};
+    }
+}
+
+int weekday(int day, int month, int year) {
+    // Sakamoto's method: month offsets of the Gregorian calendar, with January and February
+    // counted as the last months of the year before.
+    static const int monthOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) --year;
+    return (year + year / 4 - year / 100 + year / 400 + monthOffset[month - 1] + day) % 7;
+}
+
+void drawDate(World& w) {
+    ConsoleState& c = w.console;
+    Graphics& g = w.gfx();
+    g.setFillStyle(SolidFill, DarkGray);
+    g.bar(3, 37, 70, 65);
+    g.setTextStyle(SmallFont, 4);
+    g.setColor(LightGreen);
+    g.outText(10, 40, twoDigits(c.simDay) + "." + twoDigits(c.simMonth) + "." + std::to_string(c.simYear));
+    const char* name = weekdayNames[weekday(c.simDay, c.simMonth, c.simYear)];
+    // Centred on x = 36; a half pixel of an odd width goes to the left.
+    g.outText(36 - (g.textWidth(name) + 1) / 2, 50, name);
+}
+
+void changeSpeed(World& w, bool up) {
+    uint8_t& speed = w.console.speedFactor;
+    if (up) {
+        speed = uint8_t(speed + 2 > 9 ? 9 : speed + 2);
+    } else {
+        if (speed < 3) speed = 3;
+        speed = uint8_t(speed - 2);
+    }
+    drawSpeed(w);
+}
+
+void drawSpeed(World& w) {
+    Graphics& g = w.gfx();
+    g.setTextStyle(DefaultFont, 1);
+    g.setColor(DarkGray);
+    g.outText(4, 71, "-");
+    g.outText(64, 71, "+");
+    // One lit block per speed step: 1 at speed 1, all five at speed 9.
+    int lit = (w.console.speedFactor + 1) / 2;
+    for (int i = 0; i < 5; ++i) {
+        g.setColor(i < lit ? Yellow : DarkGray);
+        g.outText(15 + 9 * i, 68, "\xDC");
+    }
+}

@@ -1,0 +1,179 @@
+// The main loop: one pass reads the mouse, lets simulated time and every timed object of the
+// railway act, serves the depot prompts, then takes at most one key and one click and acts on
+// whatever lies under the pointer.
+#include "common/world.h"
+#include "console/hit_tables.h"
+#include "console/panel.h"
+#include "layout/diagram.h"
+
+namespace {
+
+// What a pass has to do besides the timed work.
+enum OperatorMode : int16_t {
+    NoAction = 0,
+    LeftClick = 1,
+    RightClick = 2,
+    PlaceInfo = 11,      // F1
+    TrackInfo = 12,      // F2
+    TrainInfo = 13,      // F3
+    AddToBoard = 14,     // F4
+    TimetableInfo = 15,  // F5
+    Readiness = 16,      // F6
+    Closure = 17,        // F7
+    Pause = 20,          // F10
+};
+
+// Key codes; the extended ones follow a 0.
+constexpr int keyPlus = 43, keyMinus = 45;
+constexpr int extF1 = 59, extF7 = 65, extF10 = 68, extAltX = 45;
+
+// The depot symbols on the diagram, for the trip lists of the keys V and K.
+bool onDepotLH(int x, int y) { return 618 < x && x < 635 && 232 < y && y < 244; }
+bool onDepotKO(int x, int y) { return 42 < x && x < 60 && 219 < y && y < 231; }
+
+void listDepotTrips(World& w, bool out) {
+    int x = w.console.pointerX, y = w.console.pointerY;
+    int depot = onDepotLH(x, y) ? 0 : onDepotKO(x, y) ? 1 : -1;
+    if (depot < 0) return;
+    showDepotTrips(w, depot, out);
+    armClearTimer(w, 2);
+}
+
+// One key per pass; every key not listed is read and dropped.
+bool readKeyboard(World& w) {
+    Platform& pc = *w.pc;
+    if (!pc.keyPressed()) return false;
+    int key = pc.readKey();
+    if (key == 0) {
+        int code = pc.readKey();
+        if (extF1 <= code && code <= extF7) w.console.operatorMode = int16_t(PlaceInfo + code - extF1);
+        if (code == extF10) w.console.operatorMode = Pause;
+        if (code == extAltX) w.console.quitRequested = true;
+        return true;
+    }
+    switch (key) {
+    case keyPlus: changeSpeed(w, true); break;
+    case keyMinus: changeSpeed(w, false); break;
+    case 'V': case 'v': listDepotTrips(w, true); break;
+    case 'K': case 'k': listDepotTrips(w, false); break;
+    default: break;
+    }
+    return true;
+}
+
+// F1: every place whose rectangle holds the pointer is shown in table order, so where two
+// overlap the last one stays on screen.
+void showPlacesUnderPointer(World& w) {
+    for (const HitRect& r : placeHitTable)
+        if (insideOpen(r, w.console.pointerX, w.console.pointerY)) placeWindow(w, r.id);
+}
+
+bool isStationSignal(int id) { return 1 <= id && id <= 41; }
+bool isLineSignal(int id) { return 201 <= id && id <= 218; }
+
+// A right click stops the signal of a half-made selection, or else the signal under the
+// pointer, and cancels the route that starts there.
+void cancelAtPointer(World& w) {
+    InterlockingState& ilk = w.ilk;
+    int id = ilk.selectedStart != 0 ? ilk.selectedStart : w.console.elementId;
+    if (id != 0) {
+        if (int s = findSignal(w, id); s != 0) {
+            w.layout.signals[s].state = 'S';
+            drawSignal(w, s);
+        }
+        if (isStationSignal(id) || isLineSignal(id)) cancelRoute(w, id);
+    }
+    ilk.selectedStart = ilk.selectedEnd = ilk.clickCount = 0;
+}
+
+// The click or function key of this pass, acting on the element under the pointer.
+void actOnElement(World& w) {
+    ConsoleState& c = w.console;
+    c.elementId = uint8_t(elementAt(c.pointerX, c.pointerY));
+    int id = c.elementId;
+    switch (c.operatorMode) {
+    case LeftClick:
+        ++w.ilk.clickCount;
+        handleRouteClick(w, id);
+        break;
+    case RightClick: cancelAtPointer(w); break;
+    case TrackInfo:
+        if (101 <= id && id <= 160) stationTrackWindow(w, id);
+        break;
+    case TrainInfo:
+        if (isTrainInfoId(id)) trainWindow(w, id);
+        break;
+    case AddToBoard:
+        if (isReadinessId(id)) addTrainToBoard(w, id);
+        break;
+    case TimetableInfo:
+        if (isTrainInfoId(id)) timetableWindow(w, id);
+        break;
+    case Readiness:
+        if (isReadinessId(id)) showReadiness(w, id);
+        break;
+    case Closure:
+        if (isClosureId(id)) toggleClosure(w, id);
+        break;
+    default: break;
+    }
+}
+
+bool actsOnElement(int mode) { return mode == LeftClick || mode == RightClick || (TrackInfo <= mode && mode <= Closure); }
+
+// Nothing else runs during the pause, so simulated time stands still.
+void pause(World& w) {
+    Platform& pc = *w.pc;
+    showMessage(w, "Pauza, stlac F10");
+    hidePointer(w);
+    for (;;) {
+        if (pc.readKey() == 0 && pc.readKey() == extF10) break;
+    }
+    blankMessageBar(w);
+    pc.setPointer(320, 240);
+    showPointer(w);
+}
+
+// One pass of the main loop; the order of the steps is the order in which the railway acts.
+void mainLoopPass(World& w) {
+    ConsoleState& c = w.console;
+    SimTime before = c.simTime;
+
+    readMouse(w);
+    advanceClock(w);
+    advanceDate(w);
+    scanTrackSections(w);
+    scanLineSections(w);
+    departureCheck(w);
+    scanReleaseTimers(w);
+    scanClearTimers(w);
+    serveDepotPrompt(w, 0);
+    serveDepotPrompt(w, 1);
+    bool keyRead = readKeyboard(w);
+    if (c.operatorMode == LeftClick) pressPanelButton(w, c.pointerX, c.pointerY);
+    if (c.operatorMode == PlaceInfo) showPlacesUnderPointer(w);
+    if (actsOnElement(c.operatorMode)) actOnElement(w);
+    if (c.operatorMode == Pause) pause(w);
+
+    w.pc->pass(keyRead || c.operatorMode != NoAction || c.simTime != before);
+}
+
+}  // namespace
+
+void mainLoop(World& w) {
+    do {
+        mainLoopPass(w);
+    } while (!w.console.quitRequested);
+}
+
+void readMouse(World& w) {
+    MouseReading first = w.pc->readMouseOnce();
+    // A held button holds the whole loop, and simulated time with it, until it is let go.
+    for (MouseReading r = first; r.buttons != 0;) r = w.pc->readMouseOnce();
+    w.console.operatorMode = int16_t(first.buttons);
+    w.console.pointerX = int16_t(first.x);
+    w.console.pointerY = int16_t(first.y);
+}
+
+void hidePointer(World& w) { w.pc->hidePointer(); }
+void showPointer(World& w) { w.pc->showPointer(); }

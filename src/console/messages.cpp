@@ -1,0 +1,71 @@
+// The message bar and the information box, which blank themselves a simulated minute after
+// their last text, and the three beeps of the speaker.
+#include "common/world.h"
+
+namespace {
+
+// A text stays a simulated minute.
+constexpr SimTime clearDelay = 600;
+
+// The longest text the message bar takes.
+constexpr std::size_t messageCapacity = 255;
+
+void blankArea(World& w, int area) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(EmptyFill, Black);
+    if (area == 1)
+        g.bar(240, 78, 639, 100);
+    else
+        g.bar(180, 380, 500, 479);
+    showPointer(w);
+}
+
+}  // namespace
+
+void showMessage(World& w, std::string_view text) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(SolidFill, Red);
+    g.setColor(LightGray);
+    g.rectangle(240, 78, 639, 100);
+    g.bar(242, 80, 637, 98);
+    g.setTextStyle(SmallFont, 4);
+    g.setColor(White);
+    g.outText(245, 84, text.substr(0, messageCapacity));
+    if (w.console.soundEnabled) beep(w, 3);
+    showPointer(w);
+    armClearTimer(w, 1);
+}
+
+void armClearTimer(World& w, int area) {
+    SimTime due = w.console.simTime + clearDelay;
+    if (area == 1) w.console.messageBarClearTime = due;
+    if (area == 2) w.console.infoBoxClearTime = due;
+}
+
+void scanClearTimers(World& w) {
+    ConsoleState& c = w.console;
+    if (c.simTime >= c.messageBarClearTime) {
+        blankArea(w, 1);
+        c.messageBarClearTime = idleTime;
+    }
+    if (c.simTime >= c.infoBoxClearTime) {
+        blankArea(w, 2);
+        c.infoBoxClearTime = idleTime;
+    }
+}
+
+void blankMessageBar(World& w) { blankArea(w, 1); }
+void blankInfoBox(World& w) { blankArea(w, 2); }
+
+// Whether a beep sounds at all is the caller's business: only the click of a place description
+// ignores the sound button, so every other caller asks soundEnabled first.
+void beep(World& w, int kind) {
+    switch (kind) {
+    case 1: w.pc->tone(50, 10); break;
+    case 2: w.pc->tone(100, 100); break;
+    case 3: w.pc->tone(500, 100); break;
+    default: break;
+    }
+}

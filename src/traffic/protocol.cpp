@@ -1,0 +1,57 @@
+// PROTOKOL.DAT: one 14-byte record for every arrival on and departure from a station track,
+// for programs that evaluate a run. Written only, never read back.
+#include "common/world.h"
+
+namespace {
+
+constexpr const char* protocolFileName = "PROTOKOL.DAT";
+constexpr std::size_t trainNumberCapacity = 6;
+
+// A track label as a number: leading blanks skipped, then a decimal integer and nothing else;
+// any other label counts as 0. Only the low 8 bits are kept, so accumulating modulo 256 gives
+// the stored byte without ever overflowing.
+uint8_t trackNumberOf(std::string_view label) {
+    std::size_t i = label.find_first_not_of(' ');
+    if (i == std::string_view::npos) return 0;
+    bool negative = false;
+    if (label[i] == '+' || label[i] == '-') negative = label[i++] == '-';
+    if (i == label.size()) return 0;
+    uint8_t value = 0;
+    for (; i < label.size(); ++i) {
+        if (label[i] < '0' || label[i] > '9') return 0;
+        value = uint8_t(value * 10 + (label[i] - '0'));
+    }
+    return negative ? uint8_t(-value) : value;
+}
+
+}  // namespace
+
+void createProtocol(World& w) { w.files().create(protocolFileName); }
+
+// Appends at the end of the file, which gives the same file as reading every record first.
+// The character bytes beyond the train number's length are zero, so equal events give equal
+// records whatever was written before.
+void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stationIndex,
+                          std::string_view trackLabel, std::string_view trainNumber) {
+    Bytes record(protocolRecordSize, 0);
+    record[0] = uint8_t(eventKind);
+    uint32_t time = uint32_t(eventTime);
+    for (int b = 0; b < 4; ++b) record[1 + b] = uint8_t(time >> (8 * b));
+    record[5] = uint8_t(stationIndex);
+    record[6] = trackNumberOf(trackLabel);
+    std::size_t length = std::min(trainNumber.size(), trainNumberCapacity);
+    record[7] = uint8_t(length);
+    std::copy_n(trainNumber.data(), length, record.begin() + 8);
+    w.files().append(protocolFileName, record);
+}
+
+// At an orderly quit every train still standing on a station track is recorded as departing
+// at the moment of the quit.
+void finalProtocol(World& w) {
+    for (int t = 1; t <= stationTrackCount; ++t) {
+        const StationTrack& track = w.layout.stationTracks[t];
+        if (track.trainNumber.empty()) continue;
+        appendProtocolRecord(w, 'O', w.console.simTime, track.stationIndex, track.trackLabel.view(),
+                             track.trainNumber.view());
+    }
+}
