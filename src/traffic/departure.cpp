@@ -98,11 +98,7 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
     setOff(w, w.ilk.setRoutes[slot], s);
 }
 
-void showReadiness(World& w, int elementId) {
-    const int ti = findStationTrack(w, elementId);
-    if (ti == 0) return;
-    const StationTrack& t = w.layout.stationTracks[ti];
-    if (t.trainNumber.empty()) return;
+std::string readinessText(const World& w, const StationTrack& t) {
     const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.console.simTime;
     const int32_t minutes = r / 600 + (r % 600 > 0 ? 1 : 0);
     const int16_t n = int16_t(minutes);
@@ -115,6 +111,15 @@ void showReadiness(World& w, int elementId) {
         text += " bude pohotovy do " + std::to_string(n) + " minut";
     else
         text += " bude pohotovy za viac ako 60 minut";
+    return text;
+}
+
+void showReadiness(World& w, int elementId) {
+    const int ti = findStationTrack(w, elementId);
+    if (ti == 0) return;
+    const StationTrack& t = w.layout.stationTracks[ti];
+    if (t.trainNumber.empty()) return;
+    const std::string text = readinessText(w, t);
 
     Graphics& g = w.gfx();
     hidePointer(w);

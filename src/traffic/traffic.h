@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/types.h"
 
 struct World;
+struct StationTrack;
 
 inline constexpr int stationSpeedLimit = 25;  // km/h inside stations
 inline constexpr SimTime lineRetryDelay = 100;  // a train held behind an occupied section retries after 10 s
@@ -65,6 +67,8 @@ SimTime datedMinute(const World& w, int minute);
 void departureCheck(World& w);
 void startReadyTrain(World& w, int slot, int startSignalId);
 void showReadiness(World& w, int elementId);
+// The readiness window's text after the train number: " (NJ) bude pohotovy do 2 minut".
+std::string readinessText(const World& w, const StationTrack& t);
 
 // --- depot runs ---
 void initDepotRuns(World& w);

@@ -1,0 +1,219 @@
+// Trains driven pass by pass over the miniature railway: departure, the open line, the entry
+// signal, arrival, turnaround, and the dating of departures across midnight.
+#include <gtest/gtest.h>
+
+#include "tests/traffic/traffic_fixture.h"
+
+namespace {
+
+// 8101 runs LH 05:10 -> NJ 05:15/05:17 -> ZH; 8104 ends at NJ and continues by the circulation
+// lists (8107 on days it runs, otherwise 8157); 8157 leaves NJ at 05:30.
+std::vector<MiniTrain> trains() {
+    return {
+        {"8101", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 315, 330}, {310, 317, 1500}, "8103"},
+        {"8104", 'P', 1, 2, 50, 40, {1, 2}, {1500, 315}, {310, 1500}, "*"},
+        {"8157", 'L', 2, 1, 50, 40, {2, 1}, {1500, 345}, {330, 1500}, "8160"},
+        {"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 315, 330}, {310, 2100, 1500}, "8107"},
+        {"8888", 'P', 1, 3, 0, 40, {1, 2, 3}, {1500, 315, 330}, {310, 317, 1500}, "8103"},
+    };
+}
+
+TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
+    MiniRailway r("trip", trains());
+    World& w = r.w();
+    w.console.simTime = at(5, 9);
+    r.stand("8101", at(5, 10));
+    r.setExitRoute("8101");
+    r.setEntryRoute();
+
+    r.runUntil(at(5, 14, 30));
+    // Ready one tenth after 05:10:00; the head reaches the exit piece 144 tenths later (100 m
+    // at 25 km/h), runs 40 m of station and twice 1500 m of line at 50 km/h, then 40 m of switch.
+    const SimTime start = at(5, 10) + 1;
+    auto events = r.protocol();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, 'O');
+    EXPECT_EQ(events[0].time, start + 144);
+    EXPECT_EQ(events[0].station, 1);
+    EXPECT_EQ(events[0].train, "8101");
+    EXPECT_EQ(events[1].kind, 'P');
+    EXPECT_EQ(events[1].time, start + 144 + 58 + 1080 + 1080 + 58);
+    EXPECT_EQ(events[1].station, 2);
+    EXPECT_EQ(events[1].track, 1);
+
+    EXPECT_EQ(r.njTrack().trainNumber, "8101");
+    EXPECT_EQ(r.njTrack().departureTime, at(5, 17));
+    EXPECT_EQ(r.njTrack().departureState, 'C');
+    EXPECT_TRUE(r.lhTrack().trainNumber.empty());
+    EXPECT_EQ(r.ts(1).state, 'V');
+    EXPECT_EQ(w.ilk.setRoutes[1].startId, 0);
+    EXPECT_EQ(w.ilk.setRoutes[2].startId, 0);
+    EXPECT_EQ(w.layout.signals[1].state, 'S');
+    EXPECT_EQ(w.layout.signals[2].state, 'S');
+    EXPECT_EQ(r.ls(1).state, 'V');
+    EXPECT_EQ(r.ls(2).state, 'V');
+    EXPECT_EQ(w.ilk.lineDirections[1], '0');  // the line is empty again
+}
+
+TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {
+    MiniRailway r("entry", trains());
+    World& w = r.w();
+    w.console.simTime = at(5, 9);
+    r.stand("8101", at(5, 10));
+    r.setExitRoute("8101");
+
+    const SimTime reachesSignal = at(5, 10) + 1 + 144 + 58 + 1080;
+    r.runUntil(reachesSignal - 1);
+    const int tonesBefore = r.messageTones();
+    r.runUntil(reachesSignal + 3000);
+    EXPECT_EQ(r.messageTones(), tonesBefore + 1);
+    EXPECT_EQ(r.ls(2).state, 'O');
+    EXPECT_EQ(r.ls(2).freeTime, idleTime);
+    EXPECT_EQ(r.ls(2).trainNumber, "8101");
+
+    r.setEntryRoute();
+    w.ilk.selectedStart = 202;
+    scheduleEntryTrain(w);
+    const SimTime restart = w.console.simTime;
+    r.runUntil(restart + 1080 + 58 + 1);
+    auto events = r.protocol();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].kind, 'P');
+    EXPECT_EQ(events[1].time, restart + 1080 + 58);
+    EXPECT_EQ(r.messageTones(), tonesBefore + 1);
+}
+
+TEST(Movement, DepartureStagesTurnStrictlyAfterTheirThresholds) {
+    MiniRailway r("stages", trains());
+    World& w = r.w();
+    const SimTime t = at(6, 0);
+    w.console.simTime = t;
+    r.stand("8101", t + 3000);
+    departureCheck(w);
+    EXPECT_EQ(r.lhTrack().departureState, 'D');
+    w.console.simTime = t + 1;
+    departureCheck(w);
+    EXPECT_EQ(r.lhTrack().departureState, 'C');
+    w.console.simTime = t + 1800;
+    departureCheck(w);
+    EXPECT_EQ(r.lhTrack().departureState, 'C');
+    w.console.simTime = t + 1801;
+    departureCheck(w);
+    EXPECT_EQ(r.lhTrack().departureState, 'B');
+    w.console.simTime = t + 3001;
+    departureCheck(w);
+    EXPECT_EQ(r.lhTrack().departureState, 'A');
+    EXPECT_EQ(r.lhTrack().departureTime, idleTime);
+}
+
+// Puts 8101's head onto the last section of the entry route at `when`.
+void arriveAt(MiniRailway& r, SimTime when, const std::string& train = "8101") {
+    r.setEntryRoute();
+    SetRoute& route = r.w().ilk.setRoutes[2];
+    route.pathSections[0] = 4;
+    route.pathSections[1] = 0;
+    route.trainNumber = train;
+    r.w().console.simTime = when;
+    r.ts(4).occupyTime = when;
+    scanTrackSections(r.w());
+}
+
+TEST(Movement, ArrivalJustBeforeTheDepartureMinuteStandsThirtySeconds) {
+    MiniRailway r("late", trains());
+    arriveAt(r, at(5, 16, 50));
+    EXPECT_EQ(r.njTrack().departureState, 'B');
+    EXPECT_EQ(r.njTrack().departureTime, at(5, 16, 50) + 300);
+}
+
+TEST(Movement, PassingTrainIsReadyAtOnceAndLeavesNoTimedDepartureBehind) {
+    MiniRailway r("pass", trains());
+    arriveAt(r, at(5, 15), "8105");
+    EXPECT_EQ(r.njTrack().departureState, 'A');
+    EXPECT_EQ(r.njTrack().departureTime, idleTime);
+}
+
+TEST(Movement, TerminatingTrainTurnsIntoItsCirculationSuccessor) {
+    MiniRailway r("turn", trains());
+    setCirculationDate(r.w(), 10, 6, 2001);  // 8107 does not run yet on this day
+    arriveAt(r, at(5, 15), "8104");
+    auto events = r.protocol();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, 'P');
+    EXPECT_EQ(events[0].train, "8104");
+    EXPECT_EQ(events[1].kind, 'O');
+    EXPECT_EQ(events[1].train, "8104");
+    EXPECT_EQ(events[2].kind, 'P');
+    EXPECT_EQ(events[2].train, "8157");
+    EXPECT_EQ(events[1].time, events[2].time);
+    EXPECT_EQ(r.njTrack().trainNumber, "8157");
+    EXPECT_EQ(r.njTrack().departureTime, at(5, 30));
+}
+
+TEST(Movement, LateTurnaroundWaitsForTheNextMorning) {
+    MiniRailway r("night", trains());
+    setCirculationDate(r.w(), 10, 6, 2001);
+    arriveAt(r, at(22, 0), "8104");
+    EXPECT_EQ(r.njTrack().trainNumber, "8157");
+    EXPECT_EQ(r.njTrack().departureTime, 330 * 600 + tenthsPerDay);
+    EXPECT_EQ(r.njTrack().departureState, 'D');
+    r.runUntil(tenthsPerDay + at(0, 10));  // past midnight nothing becomes ready early
+    EXPECT_EQ(r.njTrack().departureState, 'D');
+}
+
+TEST(Movement, DeparturesOnTheSecondDayAreDatedOnThatDay) {
+    MiniRailway r("day2", trains());
+    arriveAt(r, tenthsPerDay + at(5, 15));
+    EXPECT_EQ(r.njTrack().departureTime, tenthsPerDay + at(5, 17));
+    EXPECT_EQ(r.njTrack().departureState, 'C');
+}
+
+TEST(Movement, TrainMissingFromTheTimetableIsHeldWithOneWarning) {
+    MiniRailway r("missing", trains());
+    World& w = r.w();
+    w.console.simTime = at(5, 9);
+    r.stand("9999", at(5, 10));
+    r.setExitRoute("9999");
+    const int tonesBefore = r.messageTones();
+    r.runUntil(at(5, 20));
+    EXPECT_EQ(r.lhTrack().trainNumber, "9999");
+    EXPECT_EQ(r.lhTrack().departureState, 'A');
+    EXPECT_EQ(r.ts(2).occupyTime, idleTime);
+    EXPECT_TRUE(r.protocol().empty());
+    // One warning (and one departure-stage beep of the same tone).
+    EXPECT_EQ(r.messageTones(), tonesBefore + 2);
+}
+
+TEST(Movement, ZeroSpeedNeverDividesAndHoldsTheTrain) {
+    MiniRailway r("zero", trains());
+    World& w = r.w();
+    w.console.simTime = at(5, 9);
+    r.stand("8888", at(5, 10));
+    r.setExitRoute("8888");
+    r.runUntil(at(5, 20));
+    EXPECT_EQ(r.lhTrack().trainNumber, "8888");
+    EXPECT_EQ(r.ts(1).state, 'O');
+}
+
+struct ReadinessCase {
+    char stage;
+    SimTime remaining;
+    const char* text;
+};
+
+TEST(Readiness, TextRoundsRemainingMinutesUp) {
+    const ReadinessCase cases[] = {
+        {'B', 601, " (LH) bude pohotovy do 2 minut"},
+        {'B', 600, " (LH) bude pohotovy do 1 minuty"},
+        {'A', 0, " (LH) je pohotovy"},
+        {'D', 3 * 36000, " (LH) bude pohotovy za viac ako 60 minut"},
+        {'D', 60 * 600, " (LH) bude pohotovy do 60 minut"},
+    };
+    MiniRailway r("ready", trains());
+    for (const ReadinessCase& c : cases) {
+        r.w().console.simTime = at(6, 0);
+        r.stand("8101", at(6, 0) + c.remaining, c.stage);
+        EXPECT_EQ(readinessText(r.w(), r.lhTrack()), c.text) << c.remaining;
+    }
+}
+
+}  // namespace

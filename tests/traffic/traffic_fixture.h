@@ -1,0 +1,191 @@
+// A two-station railway in miniature: LH track 1 with its exit piece, a two-section line,
+// and NJ with an entry switch and track 1. Routes are put into the set-route table the way
+// route setting leaves them, so the movement code can be driven pass by pass.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/world.h"
+#include "platform/headless.h"
+
+struct MiniTrain {
+    std::string number;
+    char direction = 'P';
+    int origin = 1, destination = 2;
+    int speed = 50, length = 40;
+    std::vector<int> stations;       // stop stations
+    std::vector<int> arrivals;       // minutes
+    std::vector<int> departures;     // minutes
+    std::string next;
+};
+
+inline SimTime at(int h, int m, int s = 0) { return SimTime((h * 3600 + m * 60 + s) * 10); }
+
+class MiniRailway {
+public:
+    explicit MiniRailway(const std::string& name, std::vector<MiniTrain> trains)
+        : dir_(freshDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
+        Bytes gvd;
+        for (const MiniTrain& t : trains) encodeTimetable(record(t), gvd);
+        w_.files().writeAll("KVA.GVD", gvd);
+        createProtocol(w_);
+        build();
+    }
+
+    World& w() { return w_; }
+    HeadlessPlatform& pc() { return pc_; }
+
+    TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
+    LineSection& ls(int i) { return w_.layout.lineSections[i]; }
+    StationTrack& lhTrack() { return w_.layout.stationTracks[1]; }
+    StationTrack& njTrack() { return w_.layout.stationTracks[3]; }
+
+    // A train standing on LH track 1.
+    void stand(const std::string& number, SimTime departure, char stage = 'D') {
+        ts(1).state = 'O';
+        lhTrack().trainNumber = number;
+        lhTrack().departureTime = departure;
+        lhTrack().departureState = stage;
+    }
+
+    // The exit route LH 1 -> line section 1, as route setting leaves it.
+    void setExitRoute(const std::string& number) {
+        SetRoute& r = w_.ilk.setRoutes[1];
+        r = SetRoute{};
+        r.startId = 1;
+        r.endId = 104;
+        r.pathSections[0] = 2;
+        r.routeTarget = 201;
+        r.trainNumber = number;
+        ts(2).state = 'Z';
+        w_.layout.signals[1].state = 'V';
+        w_.ilk.lineDirections[1] = 'P';
+        ls(1).state = 'Z';
+        ls(1).trainNumber = number;
+    }
+
+    // The entry route from signal 202 onto NJ track 1.
+    void setEntryRoute() {
+        SetRoute& r = w_.ilk.setRoutes[2];
+        r = SetRoute{};
+        r.startId = 202;
+        r.endId = 108;
+        r.pathSections[0] = 3;
+        r.pathSections[1] = 4;
+        r.routeTarget = 4;
+        ts(3).state = 'Z';
+        ts(4).state = 'Z';
+        w_.layout.signals[2].state = 'V';
+    }
+
+    // The timed part of a main-loop pass, one tenth at a time.
+    void runUntil(SimTime t) {
+        while (w_.console.simTime < t) {
+            ++w_.console.simTime;
+            scanTrackSections(w_);
+            scanLineSections(w_);
+            departureCheck(w_);
+        }
+    }
+
+    struct Event {
+        char kind;
+        SimTime time;
+        int station, track;
+        std::string train;
+    };
+    std::vector<Event> protocol() {
+        Bytes b = w_.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
+        std::vector<Event> events;
+        for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
+            SimTime t = SimTime(uint32_t(b[o + 1]) | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]) << 16 |
+                                uint32_t(b[o + 4]) << 24);
+            events.push_back({char(b[o]), t, b[o + 5], b[o + 6],
+                              std::string(reinterpret_cast<const char*>(&b[o + 8]), b[o + 7])});
+        }
+        return events;
+    }
+
+    // Warnings are counted by the tone every message gives while sound is on.
+    int messageTones() const {
+        int n = 0;
+        for (const auto& t : pc_.tones()) n += t.hz == 500;
+        return n;
+    }
+
+private:
+    static std::string freshDir(const std::string& name) {
+        auto d = std::filesystem::temp_directory_path() / ("stavadlo-traffic-" + name);
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        return d.string();
+    }
+
+    static TimetableRecord record(const MiniTrain& t) {
+        TimetableRecord r;
+        r.category = "Os";
+        r.trainNumber = t.number;
+        r.originStation = uint8_t(t.origin);
+        r.destinationStation = uint8_t(t.destination);
+        r.direction = t.direction;
+        r.maxSpeed = t.speed;
+        r.trainLength = t.length;
+        for (std::size_t j = 0; j < t.stations.size() && j < 7; ++j) {
+            r.stopStation[j + 1] = uint8_t(t.stations[j]);
+            r.arrivalTime[j + 1] = uint16_t(t.arrivals[j]);
+            r.departureTime[j + 1] = uint16_t(t.departures[j]);
+        }
+        r.nextTrain = t.next;
+        return r;
+    }
+
+    void build() {
+        LayoutTables& L = w_.layout;
+        auto track = [&](int i, int x1, int x2, int len) {
+            L.trackSections[i] = TrackSection{'V', idleTime, idleTime, len, int16_t(x1), 100, int16_t(x2), 100, 0, 0};
+        };
+        track(1, 100, 140, 100);  // LH track 1
+        track(2, 140, 160, 40);   // LH exit piece
+        track(3, 190, 210, 40);   // NJ entry switch
+        track(4, 210, 260, 100);  // NJ track 1
+        for (int i = 1; i <= 2; ++i) {
+            LineSection& s = L.lineSections[i];
+            s.state = 'V';
+            s.occupyTime = s.freeTime = idleTime;
+            s.length = 1500;
+            s.x[0] = int16_t(160 + 15 * (i - 1));
+            s.y[0] = 100;
+            s.x[1] = int16_t(175 + 15 * (i - 1));
+            s.y[1] = 100;
+        }
+        L.lineSections[1].nextP = 2;
+        L.lineSections[1].nextL = 201;
+        L.lineSections[2].nextP = 202;
+        L.lineSections[2].nextL = 1;
+        L.signals[1] = Signal{1, 'P', 'S', 1, 143, 100};
+        L.signals[2] = Signal{202, 'P', 'S', 2, 187, 100};
+        L.signals[3] = Signal{5, 'P', 'S', 4, 263, 100};
+        auto station = [&](int i, int section, int id, int exitP, int st, char kind, const char* label) {
+            StationTrack& t = L.stationTracks[i];
+            t.section = uint8_t(section);
+            t.elementId = uint8_t(id);
+            t.exitSignalP = uint8_t(exitP);
+            t.stationIndex = uint8_t(st);
+            t.trackKind = kind;
+            t.trackLabel = label;
+            t.departureState = 'A';
+            t.departureTime = idleTime;
+        };
+        station(1, 1, 101, 1, 1, 'D', "1");
+        station(2, 2, 104, 0, 1, 'X', "");
+        station(3, 4, 108, 5, 2, 'D', "1");
+        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
+        w_.console.soundEnabled = true;
+    }
+
+    std::string dir_;
+    HeadlessPlatform pc_;
+    World w_;
+};
