@@ -1,0 +1,225 @@
+// The departure board: up to twelve visible lines and one spare, rewritten as trains leave,
+// turn round and come out of the depots.
+#include "timetable/board.h"
+
+#include <algorithm>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+
+namespace {
+
+constexpr int spareSlot = boardSlots;  // every new line is written here, then compacted upwards
+
+std::string code(int stationIndex) {
+    return (1 <= stationIndex && stationIndex <= stationCount) ? stationCodes[stationIndex] : "";
+}
+
+std::string timeText(int minutes, bool passMarks, bool noTimeDashes) {
+    if (passMarks && minutes == passMark) return "prech";
+    if (noTimeDashes && minutes == noTimeMark) return "-----";
+    return hoursText(minutes) + minutesText(minutes);
+}
+
+// The last stop of the record at the station, 0 when the train does not stop there.
+int lastStopAt(const TimetableRecord& r, int stationIndex) {
+    int k = 0;
+    for (int j = 1; j <= 7; ++j)
+        if (r.stopStation[j] == stationIndex) k = j;
+    return k;
+}
+
+void freeSlot(BoardLine& l) {
+    l.trainNumber.clear();
+    l.text.clear();
+}
+
+void freeTrain(World& w, std::string_view number, int lastSlot) {
+    for (int i = 1; i <= lastSlot; ++i)
+        if (w.tt.departureBoard[i].trainNumber == number) freeSlot(w.tt.departureBoard[i]);
+}
+
+void writeSpare(World& w, std::string_view number, const std::string& text) {
+    BoardLine& l = w.tt.departureBoard[spareSlot];
+    l.trainNumber = number;
+    l.text = text;
+}
+
+std::string nextTrainOf(const World& w, const TimetableRecord& r) {
+    if (r.nextTrain == "*") return continuationOf(w, r.trainNumber.view());
+    return r.nextTrain.str();
+}
+
+// The line for a train standing or running at station s: its departure from there, or its
+// arrival when s is its destination.
+std::string lineAt(const World& w, const TimetableRecord& r, int k, bool passMarks) {
+    if (k >= 1 && r.stopStation[k] == r.destinationStation) return arrivalLine(r, k, nextTrainOf(w, r));
+    return departureLine(r, k, passMarks);
+}
+
+// A trainset that stands at its train's destination at start-up has arrived there before the
+// start: it runs on as the next train of its trainset, as it would have on arrival.
+std::string standAtDestination(World& w, StationTrack& t) {
+    const TimetableRecord old = w.tt.current;  // the lookups below overwrite the current record
+    const std::string next = nextTrainOf(w, old);
+    if (!next.empty()) findTimetable(w, next);
+    if (next.empty() || !w.tt.found) {
+        t.departureTime = idleTime;
+        t.departureState = 'D';
+        return arrivalLine(old, lastStopAt(old, t.stationIndex), next);
+    }
+    appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
+    t.trainNumber = next;
+    appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), next);
+    t.departureTime = datedMinute(w, w.tt.current.departureTime[1]);
+    t.departureState = 'D';
+    drawStandingTrain(w, t.elementId);
+    return nextTrainLine(w.tt.current);
+}
+
+}  // namespace
+
+std::string boardHead(const TimetableRecord& r) {
+    const std::string number = r.trainNumber.str();
+    return r.category.str() + " " + std::string(number.size() < 5 ? 5 - number.size() : 0, ' ') + number;
+}
+
+std::string departureLine(const TimetableRecord& r, int k, bool passMarks) {
+    const int station = (1 <= k && k <= 7) ? r.stopStation[k] : 0;
+    const int minutes = (1 <= k && k <= 7) ? r.departureTime[k] : 0;
+    const std::string time = (1 <= k && k <= 7) ? timeText(minutes, passMarks, false) : "";
+    return boardHead(r) + " (" + time + ") " + code(station) + " (" + code(r.destinationStation) + ")";
+}
+
+std::string arrivalLine(const TimetableRecord& r, int k, std::string_view nextTrain) {
+    const int minutes = (1 <= k && k <= 7) ? r.arrivalTime[k] : noTimeMark;
+    return boardHead(r) + " (" + timeText(minutes, false, true) + ") " + code(r.destinationStation) + " / " +
+           std::string(nextTrain);
+}
+
+std::string nextTrainLine(const TimetableRecord& r) {
+    std::string text = boardHead(r) + " (" + timeText(r.departureTime[1], false, false) + ") " +
+                       code(r.originStation) + " (" + code(r.destinationStation) + ")";
+    if (r.destinationStation == 10) text += "/depo LH";
+    if (r.destinationStation == 11) text += "/depo KO";
+    return text;
+}
+
+void buildBoard(World& w) {
+    for (int i = 1; i <= boardSlots; ++i) freeSlot(w.tt.departureBoard[i]);
+    int next = 1;
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        StationTrack& t = w.layout.stationTracks[i];
+        if (t.trainNumber.empty()) continue;
+        findTimetable(w, t.trainNumber.view());
+        if (!w.tt.found) continue;  // the movement code names and holds such a train
+        const TimetableRecord& r = w.tt.current;
+        const int k = lastStopAt(r, t.stationIndex);
+        std::string text;
+        if (k != 0 && r.stopStation[k] != r.destinationStation) {
+            const int minutes = r.departureTime[k];
+            // A passing stop has no timed departure: the train is ready, nothing fires later.
+            t.departureTime = minutes == passMark ? idleTime : SimTime(minutes) * tenthsPerMinute;
+            if (w.console.simTime > 756000 && SimTime(r.departureTime[1]) * tenthsPerMinute < 432000) {
+                t.departureTime = SimTime(r.departureTime[1]) * tenthsPerMinute + tenthsPerDay;
+                t.departureState = 'D';
+            }
+            text = departureLine(r, k, true);
+        } else if (k != 0) {
+            text = standAtDestination(w, t);
+        } else {
+            text = departureLine(r, 1, true);
+        }
+        if (next <= boardSlots) {
+            BoardLine& l = w.tt.departureBoard[next++];
+            l.trainNumber = t.trainNumber.view();
+            l.text = text;
+        }
+    }
+}
+
+void drawBoard(World& w) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(CloseDotFill, Blue);
+    g.bar(240, 0, 639, 76);
+    g.setTextStyle(SmallFont, 4);
+    g.setColor(LightGray);
+    g.rectangle(240, 0, 639, 76);
+    g.rectangle(242, 2, 440, 74);
+    g.rectangle(442, 2, 637, 74);
+    for (int r = 0; r < 6; ++r) {
+        for (int half = 0; half < 2; ++half) {
+            const BoardLine& l = w.tt.departureBoard[r + 1 + 6 * half];
+            const std::string_view n = l.trainNumber.view();
+            // Trains of the cog railway and the branch stand out in green.
+            const bool green = n.substr(0, 2) == "80" || n.substr(0, 2) == "20";
+            g.setColor(green ? LightGreen : LightGray);
+            g.outText(half == 0 ? 248 : 448, 4 + 11 * r, l.text.view());
+        }
+    }
+    showPointer(w);
+}
+
+void compactBoard(World& w) {
+    BoardLine fresh[boardSlots + 1];
+    int next = 1;
+    for (int i = 1; i <= boardSlots; ++i)
+        if (!w.tt.departureBoard[i].trainNumber.empty()) fresh[next++] = w.tt.departureBoard[i];
+    std::copy(std::begin(fresh), std::end(fresh), std::begin(w.tt.departureBoard));
+    drawBoard(w);
+}
+
+void trainDeparted(World& w, int s, std::string_view trainNumber) {
+    const std::string n(trainNumber);
+    findTimetable(w, n);
+    freeTrain(w, n, boardSlots);
+    if (w.tt.found) {
+        const TimetableRecord& r = w.tt.current;
+        int k = lastStopAt(r, s);
+        if (k != 0 && r.stopStation[k] != r.destinationStation && k < 7 && r.stopStation[k + 1] != 0) {
+            ++k;
+            writeSpare(w, n, departureLine(r, k, true));
+        }
+        if (k != 0 && r.stopStation[k] == r.destinationStation) {
+            writeSpare(w, n, arrivalLine(r, k, nextTrainOf(w, r)));
+            // Trains into the depots leave the board.
+            if (r.destinationStation == 10 || r.destinationStation == 11) freeSlot(w.tt.departureBoard[spareSlot]);
+        }
+    }
+    compactBoard(w);
+}
+
+void trainTurnedRound(World& w, std::string_view newTrainNumber) {
+    const std::string old = w.tt.current.trainNumber.str();
+    const std::string m(newTrainNumber);
+    freeTrain(w, old, boardSlots);
+    findTimetable(w, m);
+    if (w.tt.found) writeSpare(w, m, nextTrainLine(w.tt.current));
+    freeTrain(w, m, boardSlots - 1);
+}
+
+void addTrainToBoard(World& w, int e) {
+    int s = 0;
+    std::string n;
+    if (e == 103 || e == 151) {
+        const int near = e == 103 ? 21 : 23;
+        s = e == 103 ? 10 : 11;
+        n = w.layout.lineSections[near].trainNumber.str();
+        if (n.empty()) n = w.layout.lineSections[near + 1].trainNumber.str();
+    } else if (int ti = findStationTrack(w, e)) {
+        s = w.layout.stationTracks[ti].stationIndex;
+        n = w.layout.stationTracks[ti].trainNumber.str();
+    }
+    if (n.empty()) return;
+    findTimetable(w, n);
+    if (!w.tt.found) return;
+    const TimetableRecord& r = w.tt.current;
+    const int k = std::max(1, lastStopAt(r, s));
+    writeSpare(w, n, lineAt(w, r, k, false));
+    bool full = true;
+    for (int i = 1; i < spareSlot; ++i)
+        if (w.tt.departureBoard[i].trainNumber.empty()) full = false;
+    if (full) freeSlot(w.tt.departureBoard[1]);
+    compactBoard(w);
+}
