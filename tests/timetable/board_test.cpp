@@ -1,0 +1,165 @@
+// The departure board: its three line forms and how lines come, move up and go.
+#include <gtest/gtest.h>
+
+#include "tests/traffic/traffic_fixture.h"
+#include "timetable/board.h"
+
+namespace {
+
+TimetableRecord rec(const char* number, int origin, int destination, std::vector<int> stations,
+                    std::vector<int> arrivals, std::vector<int> departures, const char* next = "") {
+    TimetableRecord r;
+    r.category = "Os";
+    r.trainNumber = number;
+    r.originStation = uint8_t(origin);
+    r.destinationStation = uint8_t(destination);
+    r.direction = 'P';
+    r.maxSpeed = 40;
+    r.trainLength = 30;
+    for (std::size_t j = 0; j < stations.size(); ++j) {
+        r.stopStation[j + 1] = uint8_t(stations[j]);
+        r.arrivalTime[j + 1] = uint16_t(arrivals[j]);
+        r.departureTime[j + 1] = uint16_t(departures[j]);
+    }
+    r.nextTrain = next;
+    return r;
+}
+
+TEST(BoardText, TheThreeFormsAndTheirSpecialTimes) {
+    const TimetableRecord r8102 = rec("8102", 1, 8, {1, 6, 8}, {1500, 2100, 385}, {337, 2100, 1500}, "8106");
+    const TimetableRecord n8102 = rec("N8102", 1, 8, {1, 8}, {1500, 1500}, {337, 1500});
+    const TimetableRecord depot = rec("1001", 1, 10, {1, 10}, {1500, 342}, {337, 1500});
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {departureLine(r8102, 1, true), "Os  8102 (05:37) LH (OJ)"},
+        {departureLine(n8102, 1, true), "Os N8102 (05:37) LH (OJ)"},
+        {departureLine(r8102, 2, true), "Os  8102 (prech) HR (OJ)"},
+        {departureLine(r8102, 2, false), "Os  8102 (35:00) HR (OJ)"},
+        {arrivalLine(r8102, 3, "8106"), "Os  8102 (06:25) OJ / 8106"},
+        {arrivalLine(n8102, 2, "8104"), "Os N8102 (-----) OJ / 8104"},
+        {nextTrainLine(r8102), "Os  8102 (05:37) LH (OJ)"},
+        {nextTrainLine(depot), "Os  1001 (05:37) LH (dLH)/depo LH"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    // A board line holds 32 characters: the depot suffix is cut.
+    BoardLine line;
+    line.text = nextTrainLine(depot);
+    EXPECT_EQ(line.text.view(), "Os  1001 (05:37) LH (dLH)/depo L");
+}
+
+// Trains for the board tests: 8101 LH 05:10 -> NJ 05:15 (ends, continues as 8103);
+// 8103 NJ 06:00 -> LH; 8110 ends at the depot.
+std::vector<MiniTrain> boardTrains() {
+    return {
+        {"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 315}, {310, 1500}, "8103"},
+        {"8103", 'L', 2, 1, 50, 40, {2, 1}, {1500, 400}, {360, 1500}, "8105"},
+        {"8110", 'P', 1, 10, 50, 40, {1, 10}, {1500, 320}, {310, 1500}, "1001"},
+        {"8120", 'P', 1, 2, 50, 40, {1, 2}, {1500, 315}, {1320, 1500}, "8103"},
+    };
+}
+
+std::string slot(World& w, int i) { return w.tt.departureBoard[i].text.str(); }
+
+TEST(Board, DepartureReplacesTheLineByTheArrivalAtTheDestination) {
+    MiniRailway r("board-dep", boardTrains());
+    World& w = r.w();
+    w.console.simTime = at(5, 0);
+    r.stand("8101", 0);
+    buildBoard(w);
+    EXPECT_EQ(slot(w, 1), "Os  8101 (05:10) LH (NJ)");
+    EXPECT_EQ(r.lhTrack().departureTime, at(5, 10));
+    trainDeparted(w, 1, "8101");
+    EXPECT_EQ(slot(w, 1), "Os  8101 (05:15) NJ / 8103");
+    EXPECT_TRUE(w.tt.departureBoard[2].trainNumber.empty());
+}
+
+TEST(Board, TrainsIntoTheDepotLeaveTheBoard) {
+    MiniRailway r("board-depot", boardTrains());
+    World& w = r.w();
+    w.console.simTime = at(5, 0);
+    r.stand("8110", 0);
+    buildBoard(w);
+    trainDeparted(w, 1, "8110");
+    for (int i = 1; i <= boardSlots; ++i) EXPECT_TRUE(w.tt.departureBoard[i].trainNumber.empty()) << i;
+}
+
+TEST(Board, StartLateInTheEveningDatesMorningDeparturesOnTheNextDay) {
+    struct Case {
+        SimTime start;
+        SimTime expected;
+    } cases[] = {{at(22, 0), at(5, 10) + tenthsPerDay}, {at(21, 0), at(5, 10)}};
+    for (const Case& c : cases) {
+        MiniRailway r("board-late", boardTrains());
+        r.w().console.simTime = c.start;
+        r.stand("8101", 0);
+        buildBoard(r.w());
+        EXPECT_EQ(r.lhTrack().departureTime, c.expected);
+    }
+}
+
+TEST(Board, TrainStandingAtItsDestinationAtStartRunsOnAsItsNextTrain) {
+    MiniRailway r("board-dest", boardTrains());
+    World& w = r.w();
+    w.console.simTime = at(5, 30);
+    r.ts(4).state = 'O';
+    r.njTrack().trainNumber = "8101";
+    r.njTrack().departureState = 'D';
+    buildBoard(w);
+    EXPECT_EQ(r.njTrack().trainNumber, "8103");
+    EXPECT_EQ(r.njTrack().departureTime, at(6, 0));
+    EXPECT_EQ(slot(w, 1), "Os  8103 (06:00) NJ (LH)");
+    auto events = r.protocol();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, 'O');
+    EXPECT_EQ(events[0].train, "8101");
+    EXPECT_EQ(events[1].kind, 'P');
+    EXPECT_EQ(events[1].train, "8103");
+}
+
+TEST(Board, AddingToAFullBoardDropsTheTopLine) {
+    MiniRailway r("board-full", boardTrains());
+    World& w = r.w();
+    for (int i = 1; i <= 12; ++i) {
+        w.tt.departureBoard[i].trainNumber = "X" + std::to_string(i);
+        w.tt.departureBoard[i].text = "line " + std::to_string(i);
+    }
+    r.stand("8101", 0);
+    addTrainToBoard(w, 101);
+    EXPECT_EQ(slot(w, 1), "line 2");
+    EXPECT_EQ(slot(w, 11), "line 12");
+    EXPECT_EQ(slot(w, 12), "Os  8101 (05:10) LH (NJ)");
+    EXPECT_TRUE(w.tt.departureBoard[13].trainNumber.empty());
+}
+
+TEST(Board, DepartureOntoAFullBoardWaitsInTheSpareSlot) {
+    MiniRailway r("board-spare", boardTrains());
+    World& w = r.w();
+    for (int i = 1; i <= 12; ++i) {
+        w.tt.departureBoard[i].trainNumber = "X" + std::to_string(i);
+        w.tt.departureBoard[i].text = "line " + std::to_string(i);
+    }
+    trainDeparted(w, 1, "8101");
+    EXPECT_EQ(slot(w, 13), "Os  8101 (05:15) NJ / 8103");
+    w.tt.departureBoard[5].trainNumber.clear();
+    compactBoard(w);
+    EXPECT_EQ(slot(w, 12), "Os  8101 (05:15) NJ / 8103");
+}
+
+TEST(Board, MoreTrainsThanSlotsStillAllGetTheirDepartureTimes) {
+    MiniRailway r("board-many", boardTrains());
+    World& w = r.w();
+    w.console.simTime = at(5, 0);
+    for (int i = 1; i <= 15; ++i) {
+        StationTrack& t = w.layout.stationTracks[10 + i];
+        t = r.lhTrack();
+        t.elementId = uint8_t(110 + i);
+        t.trainNumber = "8101";
+        t.departureTime = idleTime;
+    }
+    buildBoard(w);
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(w.layout.stationTracks[10 + i].departureTime, at(5, 10)) << i;
+    for (int i = 1; i <= boardSlots; ++i) EXPECT_FALSE(w.tt.departureBoard[i].trainNumber.empty()) << i;
+}
+
+}  // namespace
