@@ -1,0 +1,45 @@
+// Track closures (F7): a station track taken out of service and put back, each action
+// announced in the message bar and written to the journal DENIK.TXT.
+#include <cstdio>
+#include <string>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+
+// One F7 either closes a free track or reopens a closed one, never both. A track that is
+// occupied or locked in a route stays as it is; the journal still records that F7 was pressed
+// there, with no ending.
+void toggleClosure(World& w, int elementId) {
+    const StationTrack& t = w.layout.stationTracks[findStationTrack(w, elementId)];
+    const int s = findTrackSectionOfStationTrack(w, elementId);
+    TrackSection& section = w.layout.trackSections[s];
+
+    std::string place = (t.stationIndex >= 1 && t.stationIndex <= stationCount) ? stationNamesUpper[t.stationIndex] : "";
+    place += ", kolaj ";
+    place += t.trackLabel.view();
+    place += ", ";
+    if (place.size() > 65) place.resize(65);
+
+    const char* ending = "";
+    if (section.state == 'R') {
+        section.state = 'V';
+        drawTrackSection(w, s);
+        showMessage(w, place + "vyluka kolaje bola ukoncena.");
+        showTrackNumber(w, s, true);
+        armClearTimer(w, 1);
+        ending = " koniec vyluky";
+    } else if (section.state == 'V') {
+        showTrackNumber(w, s, false);
+        section.state = 'R';
+        drawTrackSection(w, s);
+        showMessage(w, place + "bola z prevadzky vylucena.");
+        ending = " zaciatok vyluky";
+        armClearTimer(w, 1);
+    }
+
+    // The time of day, also on the later days of a run.
+    const SimTime now = w.console.simTime;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", int(now / 36000 % 24), int(now / 600 % 60));
+    w.files().appendLine("DENIK.TXT", std::string(time) + " " + place + ending);
+}

@@ -1,0 +1,212 @@
+// The information windows of F1, F2, F3 and F5: what lies under the pointer, in the message
+// bar's grey information form or in the information box. They change nothing in the railway.
+#include <string>
+
+#include "common/world.h"
+
+namespace {
+
+const char* nameOf(const char* const* table, int stationIndex) {
+    return (stationIndex >= 1 && stationIndex <= stationCount) ? table[stationIndex] : "";
+}
+
+std::string cut(std::string s, std::size_t capacity) {
+    if (s.size() > capacity) s.resize(capacity);
+    return s;
+}
+
+// The information form of the message bar; the caller writes the text into it.
+void beginInformationLine(World& w) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(240, 78, 639, 100);
+    g.bar(242, 80, 637, 98);
+    g.setTextStyle(SmallFont, 4);
+}
+
+void endInformationLine(World& w) {
+    showPointer(w);
+    armClearTimer(w, 1);
+}
+
+const StationTrack* stationTrackOf(const World& w, int elementId) {
+    int t = findStationTrack(w, elementId);
+    return t ? &w.layout.stationTracks[t] : nullptr;
+}
+
+// The train on a line section that a train window may show, empty when the section is not
+// occupied.
+std::string occupyingTrain(const World& w, int lineSection) {
+    const LineSection& l = w.layout.lineSections[lineSection];
+    return l.state == 'O' ? l.trainNumber.str() : std::string();
+}
+
+// The F5 text pair of a stop: the time of day, dashes for no time, "minim" and "prech" for the
+// marks of the arrival column; a train passing through has no departure to give.
+void stopTexts(int arrival, int departure, std::string& arrivalText, std::string& departureText) {
+    std::string ah = hoursText(arrival), am = minutesText(arrival);
+    std::string dh = hoursText(departure), dm = minutesText(departure);
+    if (arrival / 60 == 25) ah = "---", am = "--";
+    if (departure / 60 == 25) dh = "---", dm = "--";
+    if (arrival / 60 > 25) ah = "min", am = "im";
+    if (arrival / 60 > 34) ah = "pre", am = "ch", dh = "  ?", dm = "  ";
+    arrivalText = ah + am;
+    departureText = dh + dm;
+}
+
+}  // namespace
+
+void placeWindow(World& w, int placeNumber) {
+    beginInformationLine(w);
+    w.gfx().setColor(White);
+    w.gfx().outText(245, 84, describePlace(w, placeNumber));
+    endInformationLine(w);
+}
+
+void stationTrackWindow(World& w, int elementId) {
+    const StationTrack& t = w.layout.stationTracks[findStationTrack(w, elementId)];
+    const TrackSection& s = w.layout.trackSections[findTrackSectionOfStationTrack(w, elementId)];
+
+    // The depots are named after the station they belong to.
+    static const char* const trackStationNames[stationCount + 1] = {
+        "", "Lipovec-Hory", "Nizky Jarabov", "Za Horkou", "Hrebenska Kotlina", "Biely Jedlinec",
+        "Hrebenska Rovienka", "Kriva Luka", "Orlie Jazero", "Kosno", "Lipovec-Hory", "Kosno"};
+    std::string text = "Zst. ";
+    text += nameOf(trackStationNames, t.stationIndex);
+    switch (t.trackKind) {
+    case 'D': text += ", dopravna kolaj "; break;
+    case 'S': text += ", slepa kolaj "; break;
+    case 'T': text += ", kolaj do depa"; break;
+    default: break;
+    }
+    text += t.trackLabel.view();
+    text += ", " + cut(std::to_string(s.length), 5) + " m";
+
+    beginInformationLine(w);
+    w.gfx().setColor(White);
+    w.gfx().outText(245, 84, cut(text, 65));
+    endInformationLine(w);
+}
+
+// A train that the timetable does not know is shown by the number it carries on the track or
+// the line, without direction or destination: the timetable record then belongs to some
+// earlier lookup and says nothing about this train.
+void trainWindow(World& w, int elementId) {
+    const StationTrack* t = stationTrackOf(w, elementId);
+
+    std::string place;
+    if (elementId <= 220 && t) {
+        place = nameOf(stationNames, t->stationIndex);
+        place += ",kolaj ";
+        place += t->trackKind == 'T' ? std::string("depo") : t->trackLabel.str();
+        place += ": ";
+        place = cut(place, 40);
+    }
+
+    // The depot tracks at LH and KO lie under the station ends of the depot lines, so a train
+    // running there is the one the operator points at.
+    std::string train = t ? t->trainNumber.str() : std::string();
+    if (elementId == 103 && !w.layout.lineSections[21].trainNumber.empty())
+        train = w.layout.lineSections[21].trainNumber.str();
+    if (elementId == 151 && !w.layout.lineSections[23].trainNumber.empty())
+        train = w.layout.lineSections[23].trainNumber.str();
+    if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
+
+    Graphics& g = w.gfx();
+    beginInformationLine(w);
+    g.setColor(LightGray);
+    if (train.empty()) {
+        g.outText(245, 84, elementId > 220 ? "Tratovy usek nie je obsadeny vlakom." : place);
+        endInformationLine(w);
+        return;
+    }
+
+    int x = 245;
+    g.outText(x, 84, place);
+    x += g.textWidth(place);
+
+    findTimetable(w, train);
+    if (!w.tt.found) {
+        g.setColor(LightGreen);
+        g.outText(x, 84, train);
+        x += g.textWidth(train);
+        g.setColor(White);
+        g.outText(x, 84, " ,vlak nie je v GVD");
+        endInformationLine(w);
+        return;
+    }
+
+    const TimetableRecord& r = w.tt.current;
+    // The cog trains from KO towards OJ run leftwards on the diagram whatever their letter says.
+    bool leftwards = r.direction == 'L' ||
+                     (r.originStation == 9 && (r.destinationStation == 8 || r.destinationStation == 11));
+    const std::string arrow(1, char(leftwards ? 27 : 26));
+    const std::string number = r.trainNumber.str();
+    std::string direction = " ,smer ";
+    direction += nameOf(stationNames, r.destinationStation);
+    direction += " (na ";
+    direction += r.nextTrain == "*" ? continuationOf(w, number) : r.nextTrain.str();
+    direction += ")";
+
+    g.setColor(LightGreen);
+    auto drawArrow = [&] {
+        g.setTextStyle(DefaultFont, 1);
+        g.outText(x, 87, arrow);
+        x += g.textWidth(arrow);
+        g.setTextStyle(SmallFont, 4);
+    };
+    if (leftwards) drawArrow();
+    g.outText(x, 84, number);
+    x += g.textWidth(number);
+    if (!leftwards) drawArrow();
+    g.setColor(White);
+    g.outText(x, 84, cut(direction, 40));
+    endInformationLine(w);
+}
+
+// A train that the timetable does not know gets the window with its number and no stops.
+void timetableWindow(World& w, int elementId) {
+    const StationTrack* t = stationTrackOf(w, elementId);
+    std::string train = t ? t->trainNumber.str() : std::string();
+    if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
+    if (elementId == 103) train = w.layout.lineSections[21].trainNumber.str();
+    if (elementId == 151) train = w.layout.lineSections[23].trainNumber.str();
+    const int highlighted = (elementId <= 220 && t) ? t->stationIndex : -1;
+    if (train.empty()) return;
+
+    findTimetable(w, train);
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(180, 380, 500, 479);
+    g.bar(182, 382, 498, 477);
+    g.setTextStyle(SmallFont, 4);
+    g.line(182, 399, 498, 399);
+    g.setColor(LightCyan);
+    g.outText(190, 385, "Cestovny poriadok vlaku " + train + "    Prichod    Odchod");
+
+    if (!w.tt.found) {
+        g.setColor(White);
+        g.outText(220, 400, "vlak nie je v GVD");
+    } else {
+        const TimetableRecord& r = w.tt.current;
+        int y = 400;
+        for (int j = 1; j <= 7; ++j) {
+            if (r.stopStation[j] == 0) continue;
+            std::string arrival, departure;
+            stopTexts(r.arrivalTime[j], r.departureTime[j], arrival, departure);
+            g.setColor(r.stopStation[j] == highlighted ? LightGreen : White);
+            g.outText(220, y, nameOf(stationNamesUpper, r.stopStation[j]));
+            g.outText(385, y, arrival);
+            g.outText(447, y, departure);
+            y += 10;
+        }
+    }
+    showPointer(w);
+    armClearTimer(w, 2);
+}
