@@ -1,0 +1,7 @@
+# The punctuality report over a run's protocol.
+add_library(stavadlo_report_lib STATIC tools/report/report.cpp)
+target_include_directories(stavadlo_report_lib PUBLIC tools)
+target_link_libraries(stavadlo_report_lib PUBLIC stavadlo_core)
+add_executable(stavadlo-report tools/report/main.cpp)
+target_link_libraries(stavadlo-report PRIVATE stavadlo_report_lib CLI11::CLI11)
+install(TARGETS stavadlo-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

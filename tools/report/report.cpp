@@ -1,0 +1,266 @@
+#include "report/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "layout/layout.h"
+#include "layout/records.h"
+
+namespace {
+
+std::string code(int s) { return (1 <= s && s <= stationCount) ? stationCodes[s] : "?"; }
+
+std::string clock(SimTime t) {
+    char b[32];
+    const int day = t / tenthsPerDay;
+    const SimTime d = t % tenthsPerDay;
+    if (day > 0)
+        std::snprintf(b, sizeof b, "%02d:%02d:%02d+%d", d / 36000, d / 600 % 60, d / 10 % 60, day);
+    else
+        std::snprintf(b, sizeof b, "%02d:%02d:%02d", d / 36000, d / 600 % 60, d / 10 % 60);
+    return b;
+}
+
+std::string minuteText(std::optional<int> m) {
+    if (!m) return "";
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d:%02d", *m / 60, *m % 60);
+    return b;
+}
+
+std::string delayText(std::optional<int> tenths) {
+    if (!tenths) return "";
+    char b[16];
+    std::snprintf(b, sizeof b, "%+.1f", *tenths / 600.0);
+    return b;
+}
+
+// The scheduled minute placed on the simulated day nearest to what actually happened.
+int delayAgainst(int minute, SimTime actual) {
+    SimTime best = 0;
+    bool first = true;
+    for (int day = actual / tenthsPerDay - 1; day <= actual / tenthsPerDay + 1; ++day) {
+        if (day < 0) continue;
+        SimTime d = actual - (SimTime(day) * tenthsPerDay + SimTime(minute) * tenthsPerMinute);
+        if (first || std::abs(d) < std::abs(best)) best = d;
+        first = false;
+    }
+    return best;
+}
+
+std::optional<double> percentile(std::vector<int> v, double p) {
+    if (v.empty()) return std::nullopt;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size())) - 1));
+    if (p == 0.5 && v.size() % 2 == 0) return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 1200.0;
+    return v[i] / 600.0;
+}
+
+bool timed(int m) { return m < 1440; }
+
+}  // namespace
+
+std::vector<ProtocolEvent> decodeProtocol(const Bytes& b) {
+    std::vector<ProtocolEvent> events;
+    for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
+        ProtocolEvent e;
+        e.kind = char(b[o]);
+        e.time = getI32(&b[o + 1]);
+        e.station = b[o + 5];
+        e.track = b[o + 6];
+        e.train.assign(reinterpret_cast<const char*>(&b[o + 8]), std::min<int>(b[o + 7], 6));
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& ev) {
+    std::vector<EventRole> roles(ev.size(), EventRole::Arrival);
+    if (ev.empty()) return roles;
+    // The trains placed at the start all carry the start time and come first.
+    std::size_t i = 0;
+    for (; i < ev.size() && ev[i].kind == 'P' && ev[i].time == ev[0].time; ++i) roles[i] = EventRole::Placed;
+    // The orderly quit writes one departure per standing train, all at the quit time, last.
+    std::size_t end = ev.size();
+    while (end > i && ev[end - 1].kind == 'O' && ev[end - 1].time == ev.back().time) --end;
+    const bool quitBlock = end < ev.size();
+    for (std::size_t k = end; k < ev.size(); ++k) roles[k] = EventRole::StillStanding;
+    for (std::size_t k = i; k < end; ++k) {
+        const ProtocolEvent& e = ev[k];
+        if (e.kind == 'P') {
+            roles[k] = EventRole::Arrival;
+        } else if (k + 1 < ev.size() && ev[k + 1].kind == 'P' && ev[k + 1].time == e.time &&
+                   ev[k + 1].station == e.station && ev[k + 1].track == e.track && ev[k + 1].train != e.train) {
+            // A turnaround: the arriving train ends and the next train of its trainset stands there.
+            roles[k] = EventRole::EndOfTrain;
+            roles[k + 1] = EventRole::Placed;
+            ++k;
+        } else {
+            roles[k] = EventRole::Departure;
+        }
+    }
+    (void)quitBlock;
+    return roles;
+}
+
+PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::vector<TimetableRecord>& tt) {
+    PunctualityReport rep;
+    if (!ev.empty()) {
+        rep.start = ev.front().time;
+        rep.end = ev.back().time;
+    }
+    const std::vector<EventRole> roles = classifyEvents(ev);
+    std::map<std::string, std::size_t> index;
+    auto reportOf = [&](const std::string& n) -> TrainReport& {
+        auto it = index.find(n);
+        if (it != index.end()) return rep.trains[it->second];
+        TrainReport t;
+        t.train = n;
+        for (const TimetableRecord& r : tt) {
+            if (r.trainNumber == n) {
+                t.inTimetable = true;
+                t.origin = r.originStation;
+                t.destination = r.destinationStation;
+                for (int j = 1; j <= 7; ++j) {
+                    if (r.stopStation[j] == 0) continue;
+                    StopReport s;
+                    s.station = r.stopStation[j];
+                    if (timed(r.arrivalTime[j])) s.scheduledArrival = r.arrivalTime[j];
+                    if (timed(r.departureTime[j])) s.scheduledDeparture = r.departureTime[j];
+                    s.passes = r.departureTime[j] == passMark;
+                    t.stops.push_back(s);
+                }
+                break;
+            }
+        }
+        index[n] = rep.trains.size();
+        rep.trains.push_back(t);
+        return rep.trains.back();
+    };
+    auto stopAt = [](TrainReport& t, int station, bool arrival) -> StopReport* {
+        // The first stop at the station not yet used for this kind of event.
+        for (StopReport& s : t.stops)
+            if (s.station == station && !(arrival ? s.actualArrival : s.actualDeparture)) return &s;
+        return nullptr;
+    };
+
+    std::vector<int> depDelays, arrDelays;
+    for (std::size_t k = 0; k < ev.size(); ++k) {
+        const ProtocolEvent& e = ev[k];
+        TrainReport& t = reportOf(e.train);
+        t.seen = true;
+        switch (roles[k]) {
+        case EventRole::Placed:
+        case EventRole::StillStanding:
+            break;
+        case EventRole::EndOfTrain:
+            t.reachedDestination = true;
+            break;
+        case EventRole::Departure: {
+            ++rep.departures;
+            t.departedAnywhere = true;
+            if (StopReport* s = stopAt(t, e.station, false)) {
+                s->actualDeparture = e.time;
+                if (s->scheduledDeparture) {
+                    s->departureDelay = delayAgainst(*s->scheduledDeparture, e.time);
+                    depDelays.push_back(*s->departureDelay);
+                }
+            }
+            break;
+        }
+        case EventRole::Arrival: {
+            ++rep.arrivals;
+            if (StopReport* s = stopAt(t, e.station, true)) {
+                s->actualArrival = e.time;
+                if (s->scheduledArrival) {
+                    s->arrivalDelay = delayAgainst(*s->scheduledArrival, e.time);
+                    arrDelays.push_back(*s->arrivalDelay);
+                }
+            }
+            if (e.station == t.destination) t.reachedDestination = true;
+            break;
+        }
+        }
+    }
+    for (TrainReport& t : rep.trains) {
+        if (!t.inTimetable) continue;
+        // Trains into the depots leave the layout on the depot line: their departure is the end.
+        const bool toDepot = t.destination == 10 || t.destination == 11;
+        if (toDepot && t.departedAnywhere) t.reachedDestination = true;
+        bool dueToLeave = false;
+        for (const StopReport& s : t.stops)
+            if (s.scheduledDeparture && !s.actualDeparture && s.station != t.destination) {
+                const SimTime due = SimTime(*s.scheduledDeparture) * tenthsPerMinute;
+                if (due >= rep.start % tenthsPerDay && due + 30 * tenthsPerMinute <= rep.end) dueToLeave = true;
+            }
+        t.neverLeft = t.seen && !t.departedAnywhere && dueToLeave;
+        if (t.departedAnywhere && !t.reachedDestination) {
+            std::optional<int> arrival;
+            for (const StopReport& s : t.stops)
+                if (s.station == t.destination) arrival = s.scheduledArrival;
+            t.neverArrived = !arrival || SimTime(*arrival) * tenthsPerMinute + 30 * tenthsPerMinute <= rep.end;
+        }
+        rep.neverLeft += t.neverLeft;
+        rep.neverArrived += t.neverArrived;
+    }
+    rep.medianDepartureDelay = percentile(depDelays, 0.5);
+    rep.p95DepartureDelay = percentile(depDelays, 0.95);
+    rep.medianArrivalDelay = percentile(arrDelays, 0.5);
+    rep.p95ArrivalDelay = percentile(arrDelays, 0.95);
+    return rep;
+}
+
+std::string reportText(const PunctualityReport& r) {
+    std::string out;
+    char b[256];
+    std::snprintf(b, sizeof b, "Protokol %s .. %s: %zu vlakov, %d odchodov, %d prichodov\n", clock(r.start).c_str(),
+                  clock(r.end).c_str(), r.trains.size(), r.departures, r.arrivals);
+    out += b;
+    for (const TrainReport& t : r.trains) {
+        std::snprintf(b, sizeof b, "\n%-6s %s -> %s%s%s%s\n", t.train.c_str(), code(t.origin).c_str(),
+                      code(t.destination).c_str(), t.inTimetable ? "" : "  (chyba v GVD)",
+                      t.neverLeft ? "  NEODISIEL" : "", t.neverArrived ? "  NEPRISIEL" : "");
+        out += b;
+        for (const StopReport& s : t.stops) {
+            std::snprintf(b, sizeof b, "  %-3s  pri %5s %-11s %6s   odch %5s %-11s %6s%s\n", code(s.station).c_str(),
+                          minuteText(s.scheduledArrival).c_str(),
+                          s.actualArrival ? clock(*s.actualArrival).c_str() : "",
+                          delayText(s.arrivalDelay).c_str(), minuteText(s.scheduledDeparture).c_str(),
+                          s.actualDeparture ? clock(*s.actualDeparture).c_str() : "",
+                          delayText(s.departureDelay).c_str(), s.passes ? "  prech" : "");
+            out += b;
+        }
+    }
+    auto opt = [](std::optional<double> v) {
+        char s[32];
+        if (!v) return std::string("-");
+        std::snprintf(s, sizeof s, "%.1f min", *v);
+        return std::string(s);
+    };
+    out += "\nSpolu: meskanie odchodov median " + opt(r.medianDepartureDelay) + ", 95 % " + opt(r.p95DepartureDelay) +
+           "; prichodov median " + opt(r.medianArrivalDelay) + ", 95 % " + opt(r.p95ArrivalDelay) +
+           "; neodisli " + std::to_string(r.neverLeft) + ", neprisli " + std::to_string(r.neverArrived) + "\n";
+    return out;
+}
+
+std::string reportCsv(const PunctualityReport& r) {
+    std::string out =
+        "train,station,scheduled_arrival,actual_arrival,arrival_delay_min,scheduled_departure,actual_departure,"
+        "departure_delay_min,never_left,never_arrived\n";
+    for (const TrainReport& t : r.trains) {
+        if (t.stops.empty()) {
+            out += t.train + ",,,,,,,," + (t.neverLeft ? "1" : "0") + "," + (t.neverArrived ? "1" : "0") + "\n";
+            continue;
+        }
+        for (const StopReport& s : t.stops) {
+            out += t.train + "," + code(s.station) + "," + minuteText(s.scheduledArrival) + "," +
+                   (s.actualArrival ? clock(*s.actualArrival) : "") + "," + delayText(s.arrivalDelay) + "," +
+                   minuteText(s.scheduledDeparture) + "," + (s.actualDeparture ? clock(*s.actualDeparture) : "") +
+                   "," + delayText(s.departureDelay) + "," + (t.neverLeft ? "1" : "0") + "," +
+                   (t.neverArrived ? "1" : "0") + "\n";
+        }
+    }
+    return out;
+}
