@@ -42,6 +42,42 @@ struct InterlockingState {
     ReleaseTimer releaseTimers[releaseTimerSlots + 1];
 };
 
+// Line-direction rules for exit routes onto the single-track lines. A rule applies to a start
+// id in firstStart..lastStart and, when requiredEnd is not 0, only to that end; it needs its
+// line sections free and, unless it is a depot-line rule, the flag '0' or already its direction.
+struct LineClaimRule {
+    uint8_t firstStart, lastStart;
+    uint8_t requiredEnd;      // 0 any end
+    uint8_t line;             // 1..10
+    uint8_t freeSections[2];  // LineSections that must be free; the first is the one the route leads onto
+    bool depotLine;           // the flag is not looked at
+    char direction;
+};
+inline constexpr int lineClaimRuleCount = 18;
+extern const LineClaimRule lineClaimRules[lineClaimRuleCount];
+
+// Line release rules applied when a cancelled exit route's delay expires. The first
+// releaseChainLength rules form a chain of which only the first whose start range matches is
+// looked at; the others are looked at each on its own.
+struct LineReleaseRule {
+    uint8_t firstStart, lastStart;
+    uint8_t ends[2];      // the route's end must be one of these; both 0: any end
+    uint8_t sections[3];  // LineSections that must all be free; 0 none
+    uint8_t line;
+};
+inline constexpr int lineReleaseRuleCount = 12;
+inline constexpr int releaseChainLength = 9;
+extern const LineReleaseRule lineReleaseRules[lineReleaseRuleCount];
+
+// Exits that only trains to one destination may take, and that such trains must take.
+struct SpecialExitRule {
+    uint8_t firstStart, lastStart;
+    uint8_t exitEnd;
+    uint8_t destination;
+};
+inline constexpr int specialExitRuleCount = 3;
+extern const SpecialExitRule specialExitRules[specialExitRuleCount];
+
 void encodeRoute(const RouteDefinition& r, Bytes& out);
 RouteDefinition decodeRoute(const uint8_t* p);
 

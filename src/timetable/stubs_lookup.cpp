@@ -3,6 +3,3 @@
 
 void encodeTimetable(const TimetableRecord&, Bytes&) {}
 TimetableRecord decodeTimetable(const uint8_t*) { return {}; }
-void findTimetable(World& w, std::string_view) { w.tt.found = false; }
-std::string hoursText(int) { return {}; }
-std::string minutesText(int) { return {}; }

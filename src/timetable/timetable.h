@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/types.h"
 #include "platform/files.h"
@@ -43,6 +44,9 @@ struct CirculationDate {
 struct TimetableState {
     TimetableRecord current;  // the current timetable record, scratch for every lookup
     bool found = false;
+    // KVA.GVD as read by the first lookup, in file order; lookups scan it like the file.
+    std::vector<TimetableRecord> fileRecords;
+    bool fileRead = false;
     BoardLine departureBoard[boardSlots + 1];
     CirculationDate circulationDate;
 };

@@ -1,0 +1,31 @@
+// Helpers shared by route setting, cancellation and restoring; not used outside the interlocking.
+#pragma once
+
+#include "common/world.h"
+
+// Reads KVA.ZTB from its first record into routeBuffer until the record of (start, end) has
+// been read or the file ends. True when that record was found.
+bool readRouteDefinition(World& w, int start, int end);
+
+// True when every section index of the record names a TrackSection and its target names a
+// track section or a simulated line section: only such a record can be set without reaching
+// outside the layout tables.
+bool routeIndexesUsable(const RouteDefinition& r);
+
+// The LineSection an exit route leads onto (routeTarget above 200), 0 for none.
+int lineSectionOfTarget(int routeTarget);
+
+// The train a route from this start signal is for: the train on the station track in front of
+// an exit signal, or on the line section in front of an entry signal; empty when none.
+TrainNumber trainAtStart(World& w, int startId);
+
+// The release delay for a route from this start signal, in tenths, and its kind.
+SimTime delayFor(World& w, int startId, char* kind);
+
+// Sets a signal's state and draws it; nothing when no signal carries the id.
+void setSignal(World& w, int signalId, char state);
+
+int firstFreeSetRoute(const World& w);
+
+inline bool isExitSignal(int id) { return id >= 1 && id <= 41; }
+inline bool isEntrySignal(int id) { return id >= 201 && id <= 218; }

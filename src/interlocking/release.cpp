@@ -1,0 +1,245 @@
+// Cancelling a set route: the signal falls to stop at once, but the sections stay locked for a
+// release delay, long when a train stands at or approaches the signal, so that a train that
+// may already be moving cannot run into unlocked points. During the delay the route can be
+// taken back.
+#include <cstring>
+
+#include "interlocking/internal.h"
+#include "layout/diagram.h"
+
+namespace {
+
+// How long the sections of a cancelled route stay locked, in tenths of a second.
+constexpr SimTime shortDelay = 50;   // nothing at the signal: 5 seconds
+constexpr SimTime longDelay = 900;   // a train at or approaching the signal: 1.5 minutes
+
+struct DelayBox {
+    char kind;
+    int x1, y1, x2, y2;
+    int textX, textY;
+    const char* text;
+};
+
+constexpr DelayBox delayBoxes[] = {
+    {'A', 3, 423, 53, 437, 12, 424, "5 sec."},
+    {'C', 3, 463, 53, 477, 7, 464, "1,5 min."},
+};
+
+bool timerFree(const ReleaseTimer& t) { return t.expiry == idleTime && t.sections[0] == 0; }
+
+void freeTimer(ReleaseTimer& t) { t = ReleaseTimer{}; }
+
+bool kindStillRunning(const World& w, char kind) {
+    for (int i = 1; i <= releaseTimerSlots; ++i)
+        if (w.ilk.releaseTimers[i].kind == kind) return true;
+    return false;
+}
+
+bool linesFree(const World& w, const uint8_t (&sections)[3]) {
+    for (uint8_t k : sections)
+        if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
+    return true;
+}
+
+bool endMatches(const LineReleaseRule& rule, int end) {
+    if (rule.ends[0] == 0 && rule.ends[1] == 0) return true;
+    return end == rule.ends[0] || end == rule.ends[1];
+}
+
+void releaseLines(World& w, int start, int end) {
+    auto apply = [&](const LineReleaseRule& rule) {
+        if (endMatches(rule, end) && linesFree(w, rule.sections)) w.ilk.lineDirections[rule.line] = '0';
+    };
+    for (int i = 0; i < releaseChainLength; ++i) {
+        const LineReleaseRule& rule = lineReleaseRules[i];
+        if (start < rule.firstStart || start > rule.lastStart) continue;
+        apply(rule);
+        break;
+    }
+    for (int i = releaseChainLength; i < lineReleaseRuleCount; ++i) {
+        const LineReleaseRule& rule = lineReleaseRules[i];
+        if (start >= rule.firstStart && start <= rule.lastStart) apply(rule);
+    }
+}
+
+// Keeps the train at the signal from starting into the cancelled route: its head time on the
+// route and its tail time where it stands go back to idle. Only a train running the way the
+// signal governs can have been started through it.
+void holdTrain(World& w, const Signal& signal, std::string_view trainNumber, const SetRoute& route, SimTime& tailTime) {
+    findTimetable(w, trainNumber);
+    if (!w.tt.found || w.tt.current.direction != signal.direction) return;
+    if (route.pathSections[0] != 0) w.layout.trackSections[route.pathSections[0]].occupyTime = idleTime;
+    tailTime = idleTime;
+}
+
+}  // namespace
+
+SimTime delayFor(World& w, int startId, char* kind) {
+    *kind = 'A';
+    const int sig = findSignal(w, startId);
+    if (sig == 0) return shortDelay;
+    const Signal& s = w.layout.signals[sig];
+    bool trainThere = false;
+    if (startId < 200) {
+        const char state = w.layout.trackSections[s.section].state;
+        // A closed track in front counts like a standing train: a train may be on it unseen.
+        trainThere = state == 'O' || state == 'R';
+    } else if (startId > 200) {
+        trainThere = w.layout.lineSections[s.section].state == 'O';
+    }
+    if (!trainThere) return shortDelay;
+    *kind = 'C';
+    return longDelay;
+}
+
+SimTime releaseDelay(World& w, char* kind) { return delayFor(w, w.ilk.selectedStart, kind); }
+
+void cancelRoute(World& w, int start) {
+    InterlockingState& ilk = w.ilk;
+    int slot = 0;
+    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
+        if (ilk.setRoutes[j].startId == start) slot = j;
+    if (slot == 0) return;
+    SetRoute& route = ilk.setRoutes[slot];
+    ilk.routeBuffer = route;
+
+    int t = 0;
+    for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
+        if (timerFree(ilk.releaseTimers[i])) t = i;
+    if (t == 0) return;
+    // The train empties the path from the front as it runs; a gap means it is on the route.
+    for (int k = 1; k < 7; ++k)
+        if (route.pathSections[k - 1] == 0 && route.pathSections[k] != 0) return;
+
+    ReleaseTimer& timer = ilk.releaseTimers[t];
+    char kind = 'A';
+    timer.expiry = w.console.simTime + delayFor(w, start, &kind);
+    timer.startId = route.startId;
+    timer.endId = route.endId;
+    timer.kind = kind;
+
+    const int sig = findSignal(w, start);
+    if (sig != 0) {
+        const Signal& signal = w.layout.signals[sig];
+        if (isExitSignal(start) && w.layout.trackSections[signal.section].state == 'O') {
+            timer.kind = 'C';
+            TrackSection& standing = w.layout.trackSections[signal.section];
+            const int track = findStationTrack(w, findStationTrackIdOfSection(w, signal.section));
+            if (track != 0) {
+                const TrainNumber train(w.layout.stationTracks[track].trainNumber.view());
+                holdTrain(w, signal, train.view(), route, standing.freeTime);
+            }
+        }
+        if (isEntrySignal(start) && w.layout.lineSections[signal.section].state == 'O') {
+            timer.kind = 'C';
+            LineSection& line = w.layout.lineSections[signal.section];
+            holdTrain(w, signal, line.trainNumber.view(), route, line.freeTime);
+        }
+    }
+    std::memcpy(timer.sections, route.pathSections, sizeof timer.sections);
+
+    route.startId = 0;
+    route.endId = 0;
+    route.trainNumber.clear();
+    if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
+        LineSection& line = w.layout.lineSections[k];
+        line.state = 'V';
+        line.trainNumber.clear();
+        drawLineTrainList(w, k);
+    }
+    route.routeTarget = 0;
+    std::memset(route.pathSections, 0, sizeof route.pathSections);
+    std::memset(route.checkSections, 0, sizeof route.checkSections);
+    showDelayIndicator(w, timer.kind, true);
+}
+
+void expireTimer(World& w, int slot) {
+    ReleaseTimer& t = w.ilk.releaseTimers[slot];
+    const int endSection = findTrackSectionOfStationTrack(w, t.endId);
+    if (endSection != 0 && isEntrySignal(t.startId)) {
+        // The number of the train the entry route was set for goes with the route.
+        const TrackSection& s = w.layout.trackSections[endSection];
+        Graphics& g = w.gfx();
+        hidePointer(w);
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(s.x1 + 2, s.y1 - 4, s.x1 + 40, s.y1 + 4);
+        showPointer(w);
+    }
+    for (uint8_t s : t.sections) {
+        if (s == 0) continue;
+        w.layout.trackSections[s].state = 'V';
+        drawTrackSection(w, s);
+    }
+    if (endSection != 0) showTrackNumber(w, endSection, true);
+    releaseLines(w, t.startId, t.endId);
+    const char kind = t.kind;
+    freeTimer(t);
+    drawLineDirections(w);
+    if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
+}
+
+void restoreRoute(World& w, int start) {
+    InterlockingState& ilk = w.ilk;
+    int t = 0;
+    for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
+        if (ilk.releaseTimers[i].startId == start) t = i;
+    if (t == 0) return;
+    ReleaseTimer& timer = ilk.releaseTimers[t];
+    const int slot = firstFreeSetRoute(w);
+    if (slot == 0) {
+        setSignal(w, start, 'S');
+        ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
+        return;
+    }
+    SetRoute& route = ilk.setRoutes[slot];
+    route = SetRoute{};
+    route.startId = timer.startId;
+    route.endId = timer.endId;
+    std::memcpy(route.pathSections, timer.sections, sizeof route.pathSections);
+    setSignal(w, start, 'V');
+    drawLineDirections(w);
+
+    // The train number and the target come back before the waiting train is started, so that
+    // an entry train's number is written at the route's target like on a fresh route.
+    route.trainNumber = trainAtStart(w, start);
+    if (readRouteDefinition(w, route.startId, route.endId) && routeIndexesUsable(ilk.routeBuffer))
+        route.routeTarget = ilk.routeBuffer.routeTarget;
+    if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
+        LineSection& line = w.layout.lineSections[k];
+        line.state = 'Z';
+        line.trainNumber = route.trainNumber;
+        drawLineTrainList(w, k);
+    }
+    if (isExitSignal(start)) startReadyTrain(w, slot, start);
+    if (isEntrySignal(start)) scheduleEntryTrain(w);
+
+    const char kind = timer.kind;
+    freeTimer(timer);
+    ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
+    if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
+}
+
+void showDelayIndicator(World& w, char kind, bool on) {
+    for (const DelayBox& b : delayBoxes) {
+        if (b.kind != kind) continue;
+        Graphics& g = w.gfx();
+        hidePointer(w);
+        if (on) {
+            g.setFillStyle(SolidFill, Red);
+            g.bar(b.x1, b.y1, b.x2, b.y2);
+            g.setColor(White);
+            g.rectangle(b.x1, b.y1, b.x2, b.y2);
+            g.setTextStyle(SmallFont, 4);
+            g.outText(b.textX, b.textY, b.text);
+        } else {
+            g.setFillStyle(EmptyFill, Black);
+            g.bar(b.x1, b.y1, b.x2, b.y2);
+        }
+        showPointer(w);
+    }
+}
+
+void scanReleaseTimers(World& w) {
+    for (int i = 1; i <= releaseTimerSlots; ++i)
+        if (w.ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
+}

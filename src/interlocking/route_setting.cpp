@@ -1,0 +1,190 @@
+// Setting a route with two clicks: the start signal, then the station track or exit piece at
+// its end. A route is set only when it is in the table, its sections are free, the waiting
+// train is not sent the wrong way and the single-track line ahead allows the direction; a
+// refused route leaves no trace but its signal back at stop.
+#include <cstring>
+#include <string>
+
+#include "interlocking/internal.h"
+#include "layout/diagram.h"
+
+namespace {
+
+bool isSignalId(int id) { return (id >= 1 && id <= 50) || (id >= 201 && id <= 240); }
+bool isTrackId(int id) { return id >= 101 && id <= 200; }
+
+void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0; }
+
+bool sectionsFree(const World& w, const RouteDefinition& r) {
+    for (uint8_t s : r.pathSections)
+        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+    for (uint8_t s : r.checkSections)
+        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+    return true;
+}
+
+bool claimApplies(const LineClaimRule& rule, int start, int end) {
+    return start >= rule.firstStart && start <= rule.lastStart && (rule.requiredEnd == 0 || rule.requiredEnd == end);
+}
+
+// Fills the first free slot from routeBuffer; false when all slots are taken.
+bool establishInFreeSlot(World& w) {
+    InterlockingState& ilk = w.ilk;
+    const int start = ilk.selectedStart;
+    const int slot = firstFreeSetRoute(w);
+    if (slot == 0) {
+        setSignal(w, start, 'S');
+        return false;
+    }
+    SetRoute& route = ilk.setRoutes[slot];
+    route = SetRoute{};
+    route.startId = ilk.routeBuffer.startId;
+    route.endId = ilk.routeBuffer.endId;
+    std::memcpy(route.pathSections, ilk.routeBuffer.pathSections, sizeof route.pathSections);
+    route.routeTarget = ilk.routeBuffer.routeTarget;
+    // Routes from other signals carry their train in the table.
+    if (isExitSignal(start) || isEntrySignal(start)) ilk.routeBuffer.trainNumber = trainAtStart(w, start);
+    route.trainNumber = ilk.routeBuffer.trainNumber;
+
+    if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
+        LineSection& line = w.layout.lineSections[k];
+        line.state = 'Z';
+        line.trainNumber = route.trainNumber;
+        drawLineTrainList(w, k);
+    }
+    if (const int endSection = findTrackSectionOfStationTrack(w, ilk.selectedEnd); endSection != 0)
+        showTrackNumber(w, endSection, false);
+    for (uint8_t s : route.pathSections) {
+        if (s == 0) continue;
+        w.layout.trackSections[s].state = 'Z';
+        drawTrackSection(w, s);
+    }
+    setSignal(w, start, 'V');
+    drawLineDirections(w);
+    if (isExitSignal(start)) startReadyTrain(w, slot, start);
+    if (isEntrySignal(start)) scheduleEntryTrain(w);
+    return true;
+}
+
+}  // namespace
+
+void handleRouteClick(World& w, int elementId) {
+    InterlockingState& ilk = w.ilk;
+    if (elementId == 0 && ilk.selectedStart == 0) {
+        ilk.clickCount = 0;
+        return;
+    }
+    if (ilk.clickCount == 1) ilk.selectedStart = uint8_t(elementId);
+    if (ilk.clickCount == 2) ilk.selectedEnd = uint8_t(elementId);
+
+    if (ilk.clickCount == 1) {
+        const int sig = isSignalId(elementId) ? findSignal(w, elementId) : 0;
+        if (sig != 0 && w.layout.signals[sig].state == 'S') {
+            w.layout.signals[sig].state = 'W';
+            drawSignal(w, sig);
+            restoreRoute(w, elementId);
+        } else {
+            ilk.clickCount = 0;
+            ilk.selectedStart = 0;
+        }
+        return;
+    }
+    if (ilk.clickCount == 2) {
+        if (isTrackId(elementId))
+            requestRoute(w, ilk.selectedStart, elementId);
+        else
+            setSignal(w, ilk.selectedStart, 'S');
+        resetSelection(ilk);
+    }
+}
+
+void requestRoute(World& w, int start, int end) {
+    // The flags as they were, so that a route refused after its line was claimed leaves none.
+    char flagsBefore[lineCount + 1];
+    std::memcpy(flagsBefore, w.ilk.lineDirections, sizeof flagsBefore);
+
+    const bool set = [&] {
+        if (!readRouteDefinition(w, start, end)) return false;
+        const RouteDefinition& r = w.ilk.routeBuffer;
+        if (!routeIndexesUsable(r) || !sectionsFree(w, r)) return false;
+        if (!checkTrainDirection(w)) return false;
+        // Signals 34..37 lead between the tracks of one station, never onto a line.
+        const bool ontoLine = (start >= 1 && start <= 33) || (start >= 38 && start <= 41);
+        if (ontoLine && !claimLineDirection(w, start, end)) return false;
+        return establishInFreeSlot(w);
+    }();
+    if (set) return;
+    std::memcpy(w.ilk.lineDirections, flagsBefore, sizeof flagsBefore);
+    setSignal(w, start, 'S');
+}
+
+bool checkTrainDirection(World& w) {
+    const int start = w.ilk.selectedStart;
+    const int end = w.ilk.selectedEnd;
+    if (!isExitSignal(start)) return true;
+    const int sig = findSignal(w, start);
+    if (sig == 0) return true;
+    const int section = w.layout.signals[sig].section;
+    if (w.layout.trackSections[section].state != 'O') return true;
+    const int track = findStationTrack(w, findStationTrackIdOfSection(w, section));
+    if (track == 0) return true;
+    findTimetable(w, w.layout.stationTracks[track].trainNumber.view());
+    // Without its timetable the train's destination is unknown: there is nothing to judge the
+    // route by, and the train cannot leave without a timetable anyway.
+    if (!w.tt.found) return true;
+    const TimetableRecord& train = w.tt.current;
+    for (const SpecialExitRule& rule : specialExitRules) {
+        if (start < rule.firstStart || start > rule.lastStart) continue;
+        const bool special = end == rule.exitEnd;
+        const bool bound = train.destinationStation == rule.destination;
+        if (special != bound) {
+            showMessage(w, "Pre vlak " + train.trainNumber.str() + " stavias vlakovu cestu nespravnym smerom.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool claimLineDirection(World& w, int start, int end) {
+    bool claimed = false;
+    for (const LineClaimRule& rule : lineClaimRules) {
+        if (!claimApplies(rule, start, end)) continue;
+        bool free = true;
+        for (uint8_t k : rule.freeSections)
+            if (k != 0 && w.layout.lineSections[k].state != 'V') free = false;
+        char& flag = w.ilk.lineDirections[rule.line];
+        if (!free || (!rule.depotLine && flag != '0' && flag != rule.direction)) continue;
+        flag = rule.direction;
+        claimed = true;
+    }
+    return claimed;
+}
+
+void establishRoute(World& w) { establishInFreeSlot(w); }
+
+void scheduleEntryTrain(World& w) {
+    const int start = w.ilk.selectedStart;
+    if (!isEntrySignal(start)) return;
+    const int sig = findSignal(w, start);
+    if (sig == 0) return;
+    const Signal& signal = w.layout.signals[sig];
+    LineSection& line = w.layout.lineSections[signal.section];
+    if (line.state != 'O') return;
+    // A train the movement code cannot drive (no timetable, no speed) keeps waiting here.
+    if (!lookUpRunnableTrain(w, line.trainNumber.view())) return;
+    const TimetableRecord& train = w.tt.current;
+    if (signal.direction != train.direction) return;
+    int slot = 0;
+    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
+        if (w.ilk.setRoutes[j].startId == start) slot = j;
+    if (slot == 0) return;
+    SetRoute& route = w.ilk.setRoutes[slot];
+    route.trainNumber = train.trainNumber;
+    // Still on the line: the train approaches at its own speed, not at the station limit.
+    const SimTime now = w.console.simTime;
+    if (route.pathSections[0] != 0)
+        w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(line.length, train.maxSpeed);
+    line.freeTime = now + clearingTime(w, line.length, train.maxSpeed);
+    w.ilk.routeBuffer = route;
+    drawEntryTrainNumber(w);
+}

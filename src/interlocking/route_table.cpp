@@ -1,0 +1,119 @@
+// The route table KVA.ZTB: its 25-byte records, the rule tables keyed by start signal, and the
+// lookup of one route.
+#include "interlocking/internal.h"
+#include "layout/diagram.h"
+#include "layout/records.h"
+
+const LineClaimRule lineClaimRules[lineClaimRuleCount] = {
+    {1, 2, 104, 1, {1, 0}, false, 'P'},
+    {3, 4, 0, 1, {2, 0}, false, 'L'},
+    {5, 6, 0, 2, {3, 0}, false, 'P'},
+    {7, 8, 0, 2, {4, 0}, false, 'L'},
+    {9, 10, 0, 3, {5, 0}, false, 'P'},
+    {11, 12, 0, 4, {7, 0}, false, 'P'},
+    {13, 16, 119, 3, {6, 0}, false, 'L'},
+    {13, 16, 120, 4, {9, 0}, false, 'L'},
+    {17, 20, 0, 5, {10, 0}, false, 'P'},
+    {21, 22, 0, 5, {11, 0}, false, 'L'},
+    {23, 24, 0, 6, {12, 0}, false, 'P'},
+    {25, 26, 0, 6, {14, 0}, false, 'L'},
+    {27, 28, 0, 7, {15, 0}, false, 'P'},
+    {29, 33, 0, 7, {17, 0}, false, 'L'},
+    {38, 39, 0, 8, {18, 0}, false, 'P'},
+    {40, 41, 150, 8, {20, 0}, false, 'L'},
+    // The depot lines are worked by their own trains only; a run out of the depot leaves the
+    // flag 'L' behind it, which must not keep the next train from going in.
+    {1, 2, 105, 9, {21, 22}, true, 'P'},
+    {40, 41, 151, 10, {23, 24}, true, 'P'},
+};
+
+const LineReleaseRule lineReleaseRules[lineReleaseRuleCount] = {
+    {1, 4, {104, 106}, {1, 2, 0}, 1},
+    {5, 8, {0, 0}, {3, 4, 0}, 2},
+    {9, 10, {0, 0}, {5, 6, 0}, 3},
+    {11, 12, {0, 0}, {7, 8, 9}, 4},
+    {13, 16, {119, 0}, {5, 6, 0}, 3},
+    {17, 22, {0, 0}, {10, 11, 0}, 5},
+    {23, 26, {0, 0}, {12, 13, 14}, 6},
+    {27, 33, {0, 0}, {15, 16, 17}, 7},
+    {38, 41, {149, 150}, {18, 19, 20}, 8},
+    {1, 2, {105, 0}, {21, 22, 0}, 9},
+    {40, 41, {151, 0}, {23, 24, 0}, 10},
+    {13, 16, {120, 0}, {7, 8, 9}, 4},
+};
+
+const SpecialExitRule specialExitRules[specialExitRuleCount] = {
+    {1, 2, 105, 10},   // into the depot at LH
+    {13, 16, 120, 4},  // onto the branch to HK
+    {40, 41, 151, 11}, // into the depot at KO
+};
+
+void encodeRoute(const RouteDefinition& r, Bytes& out) {
+    putU8(out, r.startId);
+    putU8(out, r.endId);
+    putString(out, r.trainNumber);
+    for (uint8_t s : r.pathSections) putU8(out, s);
+    for (uint8_t s : r.checkSections) putU8(out, s);
+    putU8(out, r.routeTarget);
+}
+
+RouteDefinition decodeRoute(const uint8_t* p) {
+    RouteDefinition r;
+    r.startId = p[0];
+    r.endId = p[1];
+    r.trainNumber = getString<6>(p + 2);
+    for (int i = 0; i < 7; ++i) r.pathSections[i] = p[9 + i];
+    for (int i = 0; i < 8; ++i) r.checkSections[i] = p[16 + i];
+    r.routeTarget = p[24];
+    return r;
+}
+
+bool readRouteDefinition(World& w, int start, int end) {
+    // The table is read afresh for every request: it is small, and requests come at the
+    // dispatcher's pace.
+    const Bytes bytes = w.files().readRecords("KVA.ZTB", routeRecordSize);
+    for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
+        w.ilk.routeBuffer = decodeRoute(bytes.data() + at);
+        if (w.ilk.routeBuffer.startId == start && w.ilk.routeBuffer.endId == end) return true;
+    }
+    return false;
+}
+
+bool routeIndexesUsable(const RouteDefinition& r) {
+    for (uint8_t s : r.pathSections)
+        if (s > trackSectionCount) return false;
+    for (uint8_t s : r.checkSections)
+        if (s > trackSectionCount) return false;
+    if (r.routeTarget > 200) return lineSectionOfTarget(r.routeTarget) != 0;
+    return r.routeTarget <= trackSectionCount;
+}
+
+int lineSectionOfTarget(int routeTarget) {
+    const int k = routeTarget - 200;
+    return k >= 1 && k <= simulatedLineSections ? k : 0;
+}
+
+TrainNumber trainAtStart(World& w, int startId) {
+    const int sig = findSignal(w, startId);
+    if (sig == 0) return {};
+    const int section = w.layout.signals[sig].section;
+    if (isExitSignal(startId)) {
+        const int track = findStationTrack(w, findStationTrackIdOfSection(w, section));
+        return track == 0 ? TrainNumber{} : TrainNumber(w.layout.stationTracks[track].trainNumber.view());
+    }
+    if (isEntrySignal(startId)) return w.layout.lineSections[section].trainNumber;
+    return {};
+}
+
+void setSignal(World& w, int signalId, char state) {
+    const int sig = findSignal(w, signalId);
+    if (sig == 0) return;
+    w.layout.signals[sig].state = state;
+    drawSignal(w, sig);
+}
+
+int firstFreeSetRoute(const World& w) {
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId == 0 && w.ilk.setRoutes[j].endId == 0) return j;
+    return 0;
+}

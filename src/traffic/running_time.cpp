@@ -1,0 +1,27 @@
+// The running-time rule: how a section's length and a train's speed become the due times of
+// its head and its tail.
+#include <cmath>
+
+#include "common/world.h"
+
+namespace {
+
+// A timetable speed below 1 km/h cannot be divided by; such a train crawls at 1 km/h, so its
+// times stay finite and can be added to the clock without overflowing. The data compiler
+// rejects such speeds and the movement code holds such trains before it asks.
+constexpr int32_t slowestSpeed = 1;
+
+SimTime tenthsFor(int32_t metres, int32_t speed) {
+    const int32_t v = speed < slowestSpeed ? slowestSpeed : speed;
+    // 1 km/h is 1/36 metre per tenth of a second; halves round upwards.
+    const double tenths = double(metres * 36) / double(v);
+    return SimTime(std::floor(tenths + 0.5));
+}
+
+}  // namespace
+
+SimTime runningTime(int32_t length, int32_t speed) { return tenthsFor(length, speed); }
+
+SimTime clearingTime(const World& w, int32_t length, int32_t speed) {
+    return tenthsFor(length + w.tt.current.trainLength, speed);
+}

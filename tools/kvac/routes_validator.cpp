@@ -1,0 +1,260 @@
+// Checks of the route table. A route that the interlocking could set but that would leave a
+// train stranded, lock the wrong sections or never release its line is a data fault, so it is
+// refused here rather than found by a dispatcher.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "kvac/routes.h"
+
+namespace {
+
+// Neighbouring sections are drawn end to end, a pixel or two apart where their colours meet.
+constexpr double touchSlack = 3.0;
+// Across a signal the sections either side leave room for its symbol.
+constexpr double signalGap = 14.0;
+
+bool isExit(int id) { return id >= 1 && id <= 41; }
+bool isEntry(int id) { return id >= 201 && id <= 218; }
+bool isRouteStart(int id) { return (id >= 1 && id <= 50) || (id >= 201 && id <= 240); }
+
+// Entry routes the timetable's trains need: onto every track that the trainset plan stands
+// trains of that direction on, and from the depot lines onto the tracks the service trains
+// take. Exit routes are needed by the rule tables, which are checked from the tables themselves.
+struct NeededEntries {
+    int start;
+    std::vector<int> ends;
+};
+const NeededEntries neededEntries[] = {
+    {201, {101, 102}}, {217, {101, 102}},
+    {202, {108, 109}}, {203, {108, 109}},
+    {204, {113, 114}}, {205, {113, 114}},
+    {206, {117}},
+    {207, {126}},      {208, {123, 124, 126}}, {209, {123, 124, 126}},
+    {210, {129, 130}}, {211, {129, 130}},
+    {212, {135, 136}}, {213, {135, 136}},
+    {214, {139, 140, 141}},
+    {215, {147, 148}},
+    {216, {152, 153}}, {218, {152, 153}},
+};
+
+const LineClaimRule* claimRuleFor(int start, int end) {
+    for (const LineClaimRule& r : lineClaimRules)
+        if (start >= r.firstStart && start <= r.lastStart && (r.requiredEnd == 0 || r.requiredEnd == end)) return &r;
+    return nullptr;
+}
+
+std::string name(const RouteDefinition& r) {
+    return "route " + std::to_string(r.startId) + " -> " + std::to_string(r.endId);
+}
+
+std::vector<uint8_t> entries(const uint8_t* s, int n) {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < n; ++i)
+        if (s[i] != 0) v.push_back(s[i]);
+    return v;
+}
+
+int signalIndex(const LayoutTables& L, int id) {
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId == id) return i;
+    return 0;
+}
+
+int stationTrackIndex(const LayoutTables& L, int id) {
+    for (int i = 1; i <= stationTrackCount; ++i)
+        if (L.stationTracks[i].elementId == id) return i;
+    return 0;
+}
+
+bool sectionDrawn(const TrackSection& s) { return !polylineOf(s).points.empty(); }
+
+double pointToSegment(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((px - ax) * dx + (py - ay) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The segments of a polyline; a single point counts as a segment of length 0.
+std::vector<std::array<double, 4>> segments(const Polyline& p) {
+    std::vector<std::array<double, 4>> s;
+    if (p.points.size() == 1) s.push_back({double(p.points[0].first), double(p.points[0].second),
+                                           double(p.points[0].first), double(p.points[0].second)});
+    for (std::size_t i = 1; i < p.points.size(); ++i)
+        s.push_back({double(p.points[i - 1].first), double(p.points[i - 1].second), double(p.points[i].first),
+                     double(p.points[i].second)});
+    return s;
+}
+
+void checkShape(const RouteDefinition& r, std::vector<std::string>& errors) {
+    const std::string where = name(r);
+    if (!isRouteStart(r.startId)) errors.push_back(where + ": start: " + std::to_string(r.startId) + " is no route-start signal id");
+    if (r.endId < 101 || r.endId > 200) errors.push_back(where + ": end: " + std::to_string(r.endId) + " is no station-track id");
+    const std::vector<uint8_t> path = entries(r.pathSections, 7);
+    const std::vector<uint8_t> check = entries(r.checkSections, 8);
+    if (path.empty()) errors.push_back(where + ": path: a route needs at least one section");
+    for (int i = 1; i < 7; ++i)
+        if (r.pathSections[i - 1] == 0 && r.pathSections[i] != 0)
+            errors.push_back(where + ": path: no section may follow an empty entry");
+    std::set<uint8_t> seen;
+    for (uint8_t s : path)
+        if (!seen.insert(s).second) errors.push_back(where + ": path: section " + std::to_string(s) + " twice");
+    std::set<uint8_t> seenCheck;
+    for (uint8_t s : check) {
+        if (!seenCheck.insert(s).second) errors.push_back(where + ": check: section " + std::to_string(s) + " twice");
+        if (seen.count(s)) errors.push_back(where + ": check: section " + std::to_string(s) + " is on the path");
+    }
+    const bool ownTrain = isExit(r.startId) || isEntry(r.startId);
+    if (ownTrain && !r.trainNumber.empty())
+        errors.push_back(where + ": train: a route from this signal takes the train waiting at it");
+    if (isExit(r.startId)) {
+        const LineClaimRule* rule = claimRuleFor(r.startId, r.endId);
+        if (!rule)
+            errors.push_back(where + ": end: no line-direction rule covers this exit, so no train could run it out onto a line");
+        else if (r.routeTarget != 200 + rule->freeSections[0])
+            errors.push_back(where + ": target: must be " + std::to_string(200 + rule->freeSections[0]) +
+                             ", the line section the exit leads onto");
+    }
+    if (isEntry(r.startId) && (r.routeTarget < 1 || r.routeTarget > trackSectionCount))
+        errors.push_back(where + ": target: must be the track section of the end track");
+}
+
+void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::vector<std::string>& errors) {
+    const std::string where = name(r);
+    const int sig = signalIndex(L, r.startId);
+    const int track = stationTrackIndex(L, r.endId);
+    if (sig == 0) errors.push_back(where + ": start: no signal in the layout has id " + std::to_string(r.startId));
+    if (track == 0) errors.push_back(where + ": end: no station track in the layout has id " + std::to_string(r.endId));
+    const std::vector<uint8_t> path = entries(r.pathSections, 7);
+    const std::vector<uint8_t> check = entries(r.checkSections, 8);
+    bool sectionsOk = true;
+    for (uint8_t s : path)
+        if (!sectionDrawn(L.trackSections[s])) {
+            errors.push_back(where + ": path: track section " + std::to_string(s) + " is not in the layout");
+            sectionsOk = false;
+        }
+    for (uint8_t s : check)
+        if (!sectionDrawn(L.trackSections[s])) {
+            errors.push_back(where + ": check: track section " + std::to_string(s) + " is not in the layout");
+            sectionsOk = false;
+        }
+    if (sig == 0 || track == 0 || path.empty() || !sectionsOk) return;
+
+    const Signal& signal = L.signals[sig];
+    const int endSection = L.stationTracks[track].section;
+    if (path.back() != endSection)
+        errors.push_back(where + ": path: must end on section " + std::to_string(endSection) + " of the end element");
+    if (isEntry(r.startId) && r.routeTarget != endSection)
+        errors.push_back(where + ": target: must be " + std::to_string(endSection) +
+                         ", the end track's section, where the arriving train's number is written");
+
+    const auto track_ = [&](int s) { return polylineOf(L.trackSections[s]); };
+    if (r.startId < 200) {
+        // The train stands on the section in front of the signal; the route begins beyond it.
+        const int standing = signal.section;
+        if (std::find(path.begin(), path.end(), standing) != path.end())
+            errors.push_back(where + ": path: section " + std::to_string(standing) +
+                             " in front of the start signal is where the train stands, not part of its route");
+        if (std::find(check.begin(), check.end(), standing) != check.end())
+            errors.push_back(where + ": check: section " + std::to_string(standing) +
+                             " in front of the start signal would refuse the route whenever a train waits for it");
+        if (standing >= 1 && standing <= trackSectionCount && distanceBetween(track_(standing), track_(path[0])) > signalGap)
+            errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
+                             " does not adjoin section " + std::to_string(standing) + " in front of the start signal");
+    } else if (signal.section >= 1 && signal.section <= lineSectionCount) {
+        if (distanceBetween(polylineOf(L.lineSections[signal.section]), track_(path[0])) > signalGap)
+            errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
+                             " does not adjoin line section " + std::to_string(signal.section) + " in front of the start signal");
+    }
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (distanceBetween(track_(path[i - 1]), track_(path[i])) > touchSlack)
+            errors.push_back(where + ": path: sections " + std::to_string(path[i - 1]) + " and " +
+                             std::to_string(path[i]) + " do not touch");
+    for (uint8_t c : check) {
+        bool adjoins = false;
+        for (uint8_t p : path) adjoins |= distanceBetween(track_(c), track_(p)) <= touchSlack;
+        if (!adjoins)
+            errors.push_back(where + ": check: section " + std::to_string(c) +
+                             " adjoins no section of the route, so it guards neither its flank nor its overlap");
+    }
+    if (isExit(r.startId) && r.routeTarget > 200 && r.routeTarget - 200 <= lineSectionCount) {
+        const LineSection& line = L.lineSections[r.routeTarget - 200];
+        if (distanceBetween(polylineOf(line), track_(path.back())) > signalGap)
+            errors.push_back(where + ": target: line section " + std::to_string(r.routeTarget - 200) +
+                             " does not begin at the route's end");
+    }
+}
+
+void checkNeeded(const std::vector<RouteDefinition>& routes, std::vector<std::string>& errors) {
+    auto has = [&](int start, int end) {
+        return std::any_of(routes.begin(), routes.end(), [&](const RouteDefinition& r) {
+            return r.startId == start && (end == 0 || r.endId == end);
+        });
+    };
+    for (const LineClaimRule& rule : lineClaimRules)
+        for (int s = rule.firstStart; s <= rule.lastStart; ++s)
+            if (!has(s, rule.requiredEnd))
+                errors.push_back("route " + std::to_string(s) + " -> " +
+                                 (rule.requiredEnd ? std::to_string(rule.requiredEnd) : std::string("line ") + std::to_string(rule.line)) +
+                                 ": missing; the line-direction rules send trains this way");
+    // Only a cancelled route to one of these ends gives its line back when the delay expires.
+    for (const LineReleaseRule& rule : lineReleaseRules) {
+        if (rule.ends[0] == 0) continue;
+        for (int s = rule.firstStart; s <= rule.lastStart; ++s)
+            if (!has(s, rule.ends[0]) && !(rule.ends[1] && has(s, rule.ends[1])))
+                errors.push_back("route " + std::to_string(s) + " -> " + std::to_string(rule.ends[0]) +
+                                 (rule.ends[1] ? " or " + std::to_string(rule.ends[1]) : std::string()) +
+                                 ": missing; only such a route releases line " + std::to_string(rule.line));
+    }
+    for (const NeededEntries& n : neededEntries)
+        for (int e : n.ends)
+            if (!has(n.start, e))
+                errors.push_back("route " + std::to_string(n.start) + " -> " + std::to_string(e) +
+                                 ": missing; trains of the timetable arrive this way");
+}
+
+}  // namespace
+
+Polyline polylineOf(const TrackSection& s) {
+    Polyline p;
+    const int xs[3] = {s.x1, s.x2, s.x3}, ys[3] = {s.y1, s.y2, s.y3};
+    for (int i = 0; i < 3; ++i)
+        if (xs[i] != 0 || ys[i] != 0) p.points.push_back({xs[i], ys[i]});
+    return p;
+}
+
+Polyline polylineOf(const LineSection& s) {
+    Polyline p;
+    for (int i = 0; i < 6; ++i)
+        if (s.x[i] != 0 || s.y[i] != 0) p.points.push_back({s.x[i], s.y[i]});
+    return p;
+}
+
+double distanceBetween(const Polyline& a, const Polyline& b) {
+    double best = INFINITY;
+    for (const auto& s : segments(a))
+        for (const auto& t : segments(b)) {
+            best = std::min({best, pointToSegment(s[0], s[1], t[0], t[1], t[2], t[3]),
+                             pointToSegment(s[2], s[3], t[0], t[1], t[2], t[3]),
+                             pointToSegment(t[0], t[1], s[0], s[1], s[2], s[3]),
+                             pointToSegment(t[2], t[3], s[0], s[1], s[2], s[3])});
+        }
+    return best;
+}
+
+void validateRoutes(const std::vector<RouteDefinition>& routes, const LayoutTables* layout,
+                    std::vector<std::string>& errors) {
+    std::map<std::pair<int, int>, int> seen;
+    for (const RouteDefinition& r : routes) {
+        if (++seen[{r.startId, r.endId}] == 2)
+            errors.push_back(name(r) + ": listed twice; only the first would ever be set");
+        checkShape(r, errors);
+        if (layout) checkAgainstLayout(r, *layout, errors);
+    }
+    // TRANSITIONAL: the table is authored once the layout data has landed.
+    if (!routes.empty()) checkNeeded(routes, errors);
+}
