@@ -59,9 +59,7 @@ void pressPanelButton(World& w, int x, int y) {
     if (within(x, y, 240, 639, 78, 100)) blankMessageBar(w);
     if (within(x, y, 180, 500, 380, 479)) blankInfoBox(w);
     if (within(x, y, 520, 545, 459, 479)) {
-        hidePointer(w);
         showKeyHelp(w);
-        showPointer(w);
         armClearTimer(w, 2);
     }
     if (within(x, y, 550, 575, 459, 479)) toggleSound(w);

@@ -1,0 +1,97 @@
+// A console on the headless PC, in the state start-up leaves it in, over a railway on which
+// nothing is due: every section free with no pending time, no depot run ever due. Tests push
+// input, run the main loop and look at what each pass left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/world.h"
+#include "platform/headless.h"
+
+inline std::string freshTestDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-console-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// What the console looked like at the end of one main-loop pass.
+struct PassRecord {
+    int64_t ms;
+    ConsoleState console;
+};
+
+class ConsoleRig {
+public:
+    // The virtual real-time clock starts on a whole hour, so its hundredths start at 0.
+    explicit ConsoleRig(const std::string& name, CalendarDate date = {2001, 6, 10}, int startHour = 5)
+        : pc(freshTestDir(name), date, int64_t(startHour) * 3600 * 1000), w(pc) {
+        for (TrackSection& s : w.layout.trackSections) s = idleSection<TrackSection>();
+        for (LineSection& s : w.layout.lineSections) s = idleSection<LineSection>();
+        for (DepotState& d : w.traffic.depots) d.depotRunDue = std::numeric_limits<int32_t>::max();
+
+        ConsoleState& c = w.console;
+        c.simDay = uint16_t(date.day);
+        c.simMonth = uint16_t(date.month);
+        c.simYear = uint16_t(date.year);
+        c.startHour = uint16_t(startHour);
+        c.simTime = SimTime(startHour) * 36000;
+        createProtocol(w);
+        pc.setVerticalRange(80, 479);
+        pc.setPointer(320, 240);
+        showPointer(w);
+
+        pc.afterPass = [this] {
+            passes.push_back({pc.virtualMs(), w.console});
+            // A script that forgot its Alt+X would otherwise keep the loop running for ever.
+            if (pc.virtualMs() - startMs_ > runawayMs) throw std::runtime_error("main loop ran away");
+        };
+    }
+
+    // Runs the main loop over the pushed script, which ends with Alt+X.
+    void runThenQuit() {
+        pc.pushExtendedKey(45);
+        mainLoop(w);
+    }
+
+    // Runs `action` when the script reaches it, after the program has acted on the input
+    // before it.
+    void pushCall(std::function<void()> action) {
+        InputEvent e;
+        e.kind = InputEvent::Call;
+        e.action = std::move(action);
+        pc.push(e);
+    }
+
+    // The first pass whose record satisfies `pred`, or nullptr.
+    template <class Pred>
+    const PassRecord* firstPass(Pred pred) const {
+        for (const PassRecord& p : passes)
+            if (pred(p)) return &p;
+        return nullptr;
+    }
+
+    HeadlessPlatform pc;
+    World w;
+    std::vector<PassRecord> passes;
+
+private:
+    template <class Section>
+    static Section idleSection() {
+        Section s;
+        s.state = 'V';
+        s.occupyTime = idleTime;
+        s.freeTime = idleTime;
+        return s;
+    }
+
+    static constexpr int64_t runawayMs = 3 * 3600 * 1000;
+    int64_t startMs_ = pc.virtualMs();
+};
