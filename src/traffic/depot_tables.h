@@ -1,0 +1,28 @@
+// The depots' fixed daily schedules of service trains and the trip lines listed by the keys
+// V and K. One copy for the depot runs and the timetable checks.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int depotCount = 2;  // 0 dLH, 1 dKO
+
+struct DepotScheduleEntry {
+    const char* trainNumber;
+    int32_t minute;  // minutes after midnight
+};
+
+struct DepotConstants {
+    const char* promptCode;       // "LH", "KO"
+    int promptX, promptY;         // prompt box origin
+    int stationEndSection;        // depot line section at the station (21, 23)
+    int depotEndSection;          // depot line section at the depot (22, 24)
+    int line;                     // line of the line-direction flags (9, 10)
+    int boardElement;             // element given to the board for a train on the depot line (103, 151)
+    const DepotScheduleEntry* schedule;
+    int scheduleLength;
+    const char* const* tripsOut;  // lines for V
+    const char* const* tripsIn;   // lines for K
+    int tripCount;
+};
+
+extern const DepotConstants depots[depotCount];
