@@ -22,7 +22,8 @@ struct DepotRun {
 
 struct DepotState {
     uint8_t nextDepotRun = 1;
-    int32_t depotRunDue = 0;
+    int32_t depotRunDue = 0;   // minutes since midnight of the first simulated day
+    int32_t depotRunDay = 0;   // the simulated day (0 = first) the schedule is on
     TrainNumber depotRunTrain;
     bool depotPromptOpen = false;
 };

@@ -1,0 +1,137 @@
+// Service trains out of the depots: offered on the depot's daily schedule when the depot line
+// is free, started on "ANO", offered again two minutes after "NIE".
+#include <string>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+#include "traffic/depot_tables.h"
+
+namespace {
+
+// The KO depot's second run brings out the set for 8002; on days without 8002 there is none.
+bool skipped(const World& w, int depot, int entry) { return depot == 1 && entry == 2 && !runsToday(w, "8002"); }
+
+// Points the depot at schedule entry `entry`, wrapping to the first run of the next day.
+void aim(World& w, int depot, int entry) {
+    DepotState& d = w.traffic.depots[depot];
+    const DepotConstants& c = depots[depot];
+    if (entry <= c.scheduleLength && skipped(w, depot, entry)) ++entry;
+    if (entry > c.scheduleLength) {
+        entry = 1;
+        ++d.depotRunDay;
+    }
+    d.nextDepotRun = uint8_t(entry);
+    // A run is due on the day it belongs to, so after a wrap the next day's runs keep their times.
+    d.depotRunDue = d.depotRunDay * 1440 + c.schedule[entry - 1].minute;
+    d.depotRunTrain = c.schedule[entry - 1].trainNumber;
+}
+
+void erasePrompt(World& w, int depot) {
+    const DepotConstants& c = depots[depot];
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(EmptyFill, Black);
+    g.bar(c.promptX, c.promptY, c.promptX + 120, c.promptY + 45);
+    showPointer(w);
+}
+
+}  // namespace
+
+void initDepotRuns(World& w) {
+    const int32_t minute = w.console.simTime / tenthsPerMinute;
+    for (int depot = 0; depot < depotCount; ++depot) {
+        const DepotConstants& c = depots[depot];
+        DepotState& d = w.traffic.depots[depot];
+        int next = 1;
+        for (int e = 0; e < c.scheduleLength; ++e)
+            if (c.schedule[e].minute < minute % 1440) ++next;
+        d.depotRunDay = minute / 1440;
+        d.depotPromptOpen = false;
+        aim(w, depot, next);
+    }
+}
+
+void serveDepotPrompt(World& w, int depot) {
+    const DepotConstants& c = depots[depot];
+    DepotState& d = w.traffic.depots[depot];
+    LayoutTables& L = w.layout;
+    const SimTime now = w.console.simTime;
+
+    if (now / tenthsPerMinute >= d.depotRunDue && !d.depotPromptOpen && L.lineSections[c.stationEndSection].state == 'V' &&
+        L.lineSections[c.depotEndSection].state == 'V' && w.ilk.lineDirections[c.line] == '0') {
+        showDepotPrompt(w, c.promptCode, d.depotRunTrain.view());
+        d.depotPromptOpen = true;
+    }
+
+    if (!d.depotPromptOpen || w.console.operatorMode != 1) return;
+    const int x = w.console.pointerX, y = w.console.pointerY;
+    const int X = c.promptX, Y = c.promptY;
+    const bool inRow = Y + 25 < y && y < Y + 40;
+    const bool yes = inRow && X + 20 < x && x < X + 55;
+    const bool no = inRow && X + 70 < x && x < X + 105;
+    if (!yes && !no) return;
+
+    erasePrompt(w, depot);
+    d.depotPromptOpen = false;
+    w.console.operatorMode = 0;
+    if (no) {
+        d.depotRunDue = now / tenthsPerMinute + 2;
+        return;
+    }
+    LineSection& depotEnd = L.lineSections[c.depotEndSection];
+    depotEnd.state = 'O';
+    drawLineSection(w, c.depotEndSection);
+    depotEnd.trainNumber = d.depotRunTrain.view();
+    // The depot line takes five minutes; the tail leaves the depot end ten seconds after the head arrives.
+    L.lineSections[c.stationEndSection].occupyTime = now + 3000;
+    depotEnd.freeTime = now + 3100;
+    w.ilk.lineDirections[c.line] = 'L';
+    drawLineDirections(w);
+    addTrainToBoard(w, c.boardElement);
+    aim(w, depot, d.nextDepotRun + 1);
+}
+
+void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumber) {
+    const DepotConstants* c = &depots[0];
+    for (const DepotConstants& k : depots)
+        if (code == k.promptCode) c = &k;
+    const int X = c->promptX, Y = c->promptY;
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setTextStyle(SmallFont, 4);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.bar(X, Y, X + 120, Y + 45);
+    g.setColor(White);
+    g.rectangle(X, Y, X + 120, Y + 45);
+    g.outText(X + 5, Y + 2,
+              "Depo " + std::string(code) + ": " + std::string(trainNumber) + " (" + std::string(code) + ")");
+    g.setColor(Black);
+    g.setFillStyle(SolidFill, Green);
+    g.bar(X + 20, Y + 25, X + 55, Y + 40);
+    g.rectangle(X + 20, Y + 25, X + 55, Y + 40);
+    g.setFillStyle(SolidFill, Red);
+    g.bar(X + 70, Y + 25, X + 105, Y + 40);
+    g.rectangle(X + 70, Y + 25, X + 105, Y + 40);
+    g.setColor(White);
+    g.outText(X + 30, Y + 27, "ANO");
+    g.outText(X + 80, Y + 27, "NIE");
+    showPointer(w);
+}
+
+void showDepotTrips(World& w, int depot, bool out) {
+    const DepotConstants& c = depots[depot];
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(180, 380, 500, 479);
+    g.bar(182, 382, 498, 477);
+    g.line(182, 395, 498, 395);
+    g.setTextStyle(SmallFont, 4);
+    g.setColor(LightCyan);
+    g.outText(230, 382, out ? "Suprava - z depa - do zst -   na vlak" : "Suprava - zo zst - do depa -  od vlaku");
+    g.setColor(White);
+    const char* const* lines = out ? c.tripsOut : c.tripsIn;
+    for (int n = 0; n < c.tripCount; ++n) g.outText(230, 395 + 10 * n, lines[n]);
+    showPointer(w);
+}
