@@ -1,1 +1,0 @@
-// The window backend and the image writer join here.
