@@ -9,7 +9,7 @@
 namespace {
 
 struct Depots {
-    Depots()
+    explicit Depots(int day = 10, int month = 6, int year = 2001)
         : dir((std::filesystem::temp_directory_path() / "stavadlo-depots").string()),
           pc((std::filesystem::create_directories(dir), dir), CalendarDate{2001, 6, 10}, 0),
           w(pc) {
@@ -20,7 +20,7 @@ struct Depots {
             s.occupyTime = s.freeTime = idleTime;
         }
         for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
-        setCirculationDate(w, 10, 6, 2001);
+        setCirculationDate(w, day, month, year);
     }
     void startAt(int h, int m, int day = 0) {
         w.console.simTime = SimTime(day) * tenthsPerDay + SimTime(h * 3600 + m * 60) * 10;
@@ -65,8 +65,8 @@ TEST(DepotRuns, NextRunFollowsTheStartTime) {
 }
 
 TEST(DepotRuns, WithoutTrain8002TheSecondKosnoRunIsSkipped) {
-    Depots d;  // 8002 does not run on 10.06.2001 in this fixture's calendar
-    if (runsToday(d.w, "8002")) GTEST_SKIP() << "8002 runs on this date";
+    Depots d(1, 5, 2002);  // 8002 runs only in the summer and winter seasons
+    ASSERT_FALSE(runsToday(d.w, "8002"));
     d.startAt(5, 0);
     EXPECT_EQ(d.ko().depotRunTrain, "2001");
     EXPECT_EQ(d.ko().depotRunDue, 263 + 1440);
