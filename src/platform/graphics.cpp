@@ -1,22 +1,321 @@
-// Placeholder primitives so that the tree links; the full library replaces this file.
+// The software graphics library: every primitive writes colour numbers straight into the
+// framebuffer, clipped pixel by pixel to the screen.
 #include "platform/graphics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace {
+
+constexpr uint8_t palette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// The classic fill masks, rows top to bottom, bit 7 the leftmost pixel of each 8-pixel cell.
+constexpr uint8_t fillMasks[12][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0 empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // 1 solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // 2 lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // 3 light slashes
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // 4 slashes
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // 5 backslashes
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // 6 light backslashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // 7 hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // 8 cross hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // 9 interleaved lines
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // 10 wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // 11 close dots
+};
+
+// Line patterns, bit 15 the first pixel of a line.
+constexpr uint16_t solidPattern = 0xFFFF;
+uint16_t linePattern(LineStyle s) {
+    switch (s) {
+        case DottedLine: return 0xCCCC;
+        case CenterLine: return 0xFC78;
+        default: return solidPattern;
+    }
+}
+
+// Font units times a scale in thousandths of a pixel, rounded to the nearest pixel.
+int scaled(int units, int scale) {
+    long v = long(units) * scale + 500;
+    return int(v >= 0 ? v / 1000 : -((-v + 999) / 1000));
+}
+
+// Offsets (dx, dy) of a circle's outline from its centre, by the midpoint algorithm, with the
+// widest |dx| of each row for filling; row r is halfWidth[r + radius].
+struct CircleShape {
+    std::vector<std::pair<int, int>> outline;
+    std::vector<int> halfWidth;
+};
+
+CircleShape circleShape(int radius) {
+    CircleShape s;
+    s.halfWidth.assign(2 * radius + 1, 0);
+    auto add = [&](int dx, int dy) {
+        s.outline.emplace_back(dx, dy);
+        int& w = s.halfWidth[dy + radius];
+        w = std::max(w, std::abs(dx));
+    };
+    int x = 0, y = radius, d = 1 - radius;
+    while (x <= y) {
+        add(x, y); add(-x, y); add(x, -y); add(-x, -y);
+        add(y, x); add(-y, x); add(y, -x); add(-y, -x);
+        if (d < 0) {
+            d += 2 * x + 3;
+        } else {
+            d += 2 * (x - y) + 5;
+            --y;
+        }
+        ++x;
+    }
+    return s;
+}
+
+// Is the direction (dx, dy) from the centre within the sweep from `start` to `start + sweep`
+// degrees, counted anticlockwise from the right with y growing downwards on the screen?
+bool withinSweep(int dx, int dy, int start, int sweep) {
+    if (sweep >= 360 || (dx == 0 && dy == 0)) return true;
+    double a = std::atan2(double(-dy), double(dx)) * 180.0 / 3.14159265358979323846;
+    double from = std::fmod(a - start, 360.0);
+    if (from < 0) from += 360.0;
+    return from <= sweep;
+}
+
+}  // namespace
+
+const uint8_t (*egaPalette())[3] { return palette; }
+
 Graphics::Graphics() = default;
-void Graphics::clear() { pixels_.fill(0); penX_ = penY_ = 0; }
+
+void Graphics::clear() {
+    pixels_.fill(Black);
+    penX_ = penY_ = 0;
+}
+
 void Graphics::setColor(int c) { colour_ = c & 15; }
-void Graphics::setFillStyle(int pattern, int colour) { fillPattern_ = pattern; fillColour_ = colour & 15; }
+
+void Graphics::setFillStyle(int pattern, int colour) {
+    fillPattern_ = (pattern >= 0 && pattern < 12) ? pattern : SolidFill;
+    fillColour_ = colour & 15;
+}
+
 void Graphics::setLineStyle(LineStyle s) { lineStyle_ = s; }
-void Graphics::setTextStyle(int font, int size) { font_ = font; fontSize_ = size; }
-void Graphics::putPixel(int x, int y, int c) { if (x >= 0 && x < width && y >= 0 && y < height) pixels_[y * width + x] = uint8_t(c & 15); }
-int Graphics::getPixel(int x, int y) const { return (x >= 0 && x < width && y >= 0 && y < height) ? pixels_[y * width + x] : 0; }
-void Graphics::moveTo(int x, int y) { penX_ = x; penY_ = y; }
-void Graphics::lineTo(int x, int y) { line(penX_, penY_, x, y); penX_ = x; penY_ = y; }
-void Graphics::line(int, int, int, int) {}
-void Graphics::rectangle(int, int, int, int) {}
-void Graphics::bar(int, int, int, int) {}
-void Graphics::circle(int, int, int) {}
-void Graphics::pieSlice(int, int, int, int, int) {}
-void Graphics::floodFill(int, int, int) {}
-void Graphics::outText(int, int, std::string_view) {}
-int Graphics::textWidth(std::string_view t) const { return int(t.size()) * 8; }
-int Graphics::textHeight(std::string_view) const { return 8; }
+
+void Graphics::setTextStyle(int font, int size) {
+    font_ = strokeFont(font) ? font : DefaultFont;
+    fontSize_ = size;
+}
+
+void Graphics::putPixel(int x, int y, int c) { plot(x, y, c & 15); }
+
+int Graphics::getPixel(int x, int y) const {
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height)) return Black;
+    return pixels_[y * width + x];
+}
+
+int Graphics::patternColour(int x, int y) const {
+    return (fillMasks[fillPattern_][y & 7] >> (7 - (x & 7))) & 1 ? fillColour_ : Black;
+}
+
+void Graphics::fillSpan(int y, int x1, int x2) {
+    if (unsigned(y) >= unsigned(height)) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, width - 1);
+    if (x1 > x2) return;
+    uint8_t* row = &pixels_[y * width];
+    uint8_t mask = fillMasks[fillPattern_][y & 7];
+    if (mask == 0x00 || mask == 0xFF) {
+        std::fill(row + x1, row + x2 + 1, uint8_t(mask ? fillColour_ : Black));
+        return;
+    }
+    for (int x = x1; x <= x2; ++x) row[x] = (mask >> (7 - (x & 7))) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
+}
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (int i = 0;; ++i) {
+        if ((pattern >> (15 - (i & 15))) & 1) plot(x1, y1, colour);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+}
+
+void Graphics::moveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void Graphics::lineTo(int x, int y) {
+    line(penX_, penY_, x, y);
+    penX_ = x;
+    penY_ = y;
+}
+
+void Graphics::line(int x1, int y1, int x2, int y2) { drawLine(x1, y1, x2, y2, colour_, linePattern(lineStyle_)); }
+
+void Graphics::rectangle(int x1, int y1, int x2, int y2) {
+    line(x1, y1, x2, y1);
+    line(x2, y1, x2, y2);
+    line(x2, y2, x1, y2);
+    line(x1, y2, x1, y1);
+}
+
+void Graphics::bar(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) fillSpan(y, x1, x2);
+}
+
+void Graphics::circle(int x, int y, int radius) {
+    if (radius < 0) return;
+    for (auto [dx, dy] : circleShape(radius).outline) plot(x + dx, y + dy, colour_);
+}
+
+void Graphics::pieSlice(int x, int y, int startAngle, int endAngle, int radius) {
+    if (radius < 0) return;
+    int start = ((startAngle % 360) + 360) % 360;
+    int sweep = endAngle - startAngle;
+    if (sweep < 0) sweep = ((sweep % 360) + 360) % 360;
+    CircleShape shape = circleShape(radius);
+
+    // The inside first, then the outline over its edge pixels.
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int w = shape.halfWidth[dy + radius];
+        if (sweep >= 360) {
+            fillSpan(y + dy, x - w, x + w);
+            continue;
+        }
+        for (int dx = -w; dx <= w; ++dx)
+            if (withinSweep(dx, dy, start, sweep) && unsigned(x + dx) < unsigned(width) && unsigned(y + dy) < unsigned(height))
+                plot(x + dx, y + dy, patternColour(x + dx, y + dy));
+    }
+    for (auto [dx, dy] : shape.outline)
+        if (withinSweep(dx, dy, start, sweep)) plot(x + dx, y + dy, colour_);
+    if (sweep < 360) {
+        const double toRadians = 3.14159265358979323846 / 180.0;
+        for (int a : {start, start + sweep})
+            drawLine(x, y, x + int(std::lround(radius * std::cos(a * toRadians))),
+                     y - int(std::lround(radius * std::sin(a * toRadians))), colour_, solidPattern);
+    }
+}
+
+void Graphics::floodFill(int x, int y, int borderColour) {
+    borderColour &= 15;
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height)) return;
+    if (pixels_[y * width + x] == borderColour) return;
+
+    // A pattern may paint pixels in the border colour or leave them as they were, so the
+    // region is judged on pixels not yet visited, which still hold their original colour.
+    std::vector<uint8_t> visited(width * height, 0);
+    auto inside = [&](int px, int py) {
+        int i = py * width + px;
+        return !visited[i] && pixels_[i] != borderColour;
+    };
+    std::vector<std::pair<int, int>> seeds{{x, y}};
+    while (!seeds.empty()) {
+        auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        if (!inside(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && inside(left - 1, sy)) --left;
+        while (right < width - 1 && inside(right + 1, sy)) ++right;
+        for (int px = left; px <= right; ++px) {
+            visited[sy * width + px] = 1;
+            pixels_[sy * width + px] = uint8_t(patternColour(px, sy));
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (unsigned(ny) >= unsigned(height)) continue;
+            bool run = false;
+            for (int px = left; px <= right; ++px) {
+                bool in = inside(px, ny);
+                if (in && !run) seeds.emplace_back(px, ny);
+                run = in;
+            }
+        }
+    }
+}
+
+void Graphics::outText(int x, int y, std::string_view text) {
+    if (font_ == DefaultFont)
+        outBitmapText(x, y, text);
+    else
+        outStrokedText(x, y, text);
+}
+
+namespace {
+
+int bitmapScale(int size) { return size <= 1 ? 1 : std::min(size, 10); }
+
+}  // namespace
+
+void Graphics::outBitmapText(int x, int y, std::string_view text) {
+    const int n = bitmapScale(fontSize_);
+    for (unsigned char c : text) {
+        const uint8_t* glyph = fontdata::bitmap8x8[c];
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if ((glyph[row] >> (7 - col)) & 1)
+                    for (int by = 0; by < n; ++by)
+                        for (int bx = 0; bx < n; ++bx) plot(x + col * n + bx, y + row * n + by, colour_);
+        x += 8 * n;
+    }
+}
+
+void Graphics::outStrokedText(int x, int y, std::string_view text) {
+    const StrokeFont& f = *strokeFont(font_);
+    const StrokeFontData& d = *f.data;
+    const StrokeScale s = strokeScale(f, fontSize_);
+    for (unsigned char c : text) {
+        int index = int(c) - d.firstChar;
+        if (index < 0 || index >= d.glyphCount) continue;
+        const StrokeGlyph& g = d.glyphs[index];
+        bool penDown = false;
+        int lastX = 0, lastY = 0;
+        for (uint32_t p = g.firstPoint; p < g.firstPoint + g.pointCount; ++p) {
+            const StrokePoint& v = d.points[p];
+            if (v.x == StrokePoint::penUp) {
+                penDown = false;
+                continue;
+            }
+            int px = x + scaled(v.x - g.left, s.x), py = y + scaled(v.y - f.top, s.y);
+            drawLine(penDown ? lastX : px, penDown ? lastY : py, px, py, colour_, solidPattern);
+            lastX = px;
+            lastY = py;
+            penDown = true;
+        }
+        x += scaled(g.right - g.left, s.x);
+    }
+}
+
+int Graphics::textWidth(std::string_view text) const {
+    if (font_ == DefaultFont) return int(text.size()) * 8 * bitmapScale(fontSize_);
+    const StrokeFont& f = *strokeFont(font_);
+    const StrokeFontData& d = *f.data;
+    const int sx = strokeScale(f, fontSize_).x;
+    int w = 0;
+    for (unsigned char c : text) {
+        int index = int(c) - d.firstChar;
+        if (index >= 0 && index < d.glyphCount) w += scaled(d.glyphs[index].right - d.glyphs[index].left, sx);
+    }
+    return w;
+}
+
+int Graphics::textHeight(std::string_view) const {
+    if (font_ == DefaultFont) return 8 * bitmapScale(fontSize_);
+    const StrokeFont& f = *strokeFont(font_);
+    return scaled(f.bottom - f.top, strokeScale(f, fontSize_).y) + 1;
+}

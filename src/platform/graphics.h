@@ -18,6 +18,9 @@ enum FillPattern : uint8_t { EmptyFill = 0, SolidFill = 1, InterleaveFill = 9, C
 enum LineStyle : uint8_t { SolidLine = 0, DottedLine = 1, CenterLine = 2 };
 enum FontId : uint8_t { DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4 };
 
+// The red, green and blue of colours 0..15 as the EGA/VGA palette shows them.
+const uint8_t (*egaPalette())[3];
+
 class Graphics {
 public:
     static constexpr int width = 640;
@@ -33,10 +36,20 @@ public:
 
     void setColor(int colour);
     int color() const { return colour_; }
-    // Empty fill paints the background colour (black) whatever colour is given.
+    int fillPattern() const { return fillPattern_; }
+    int fillColor() const { return fillColour_; }
+    LineStyle lineStyle() const { return lineStyle_; }
+    int font() const { return font_; }
+    int fontSize() const { return fontSize_; }
+    int penX() const { return penX_; }
+    int penY() const { return penY_; }
+    // Patterns are the classic 8 x 8 masks 0..11, aligned to the screen: set bits take the
+    // fill colour, clear bits black; empty fill (0) paints black whatever colour is given.
     void setFillStyle(int pattern, int colour);
+    // Solid, dotted (2 on, 2 off) or centre line (dash-dot); each line starts its pattern anew.
     void setLineStyle(LineStyle style);
-    // size 0 and 1 are the normal size of the bitmap font; stroked fonts scale with size.
+    // size 0 and 1 are the normal size of the bitmap font, n is n times; stroked fonts are
+    // normal at size 4, twice as large at 7 and four times at 10. Unknown fonts draw as font 0.
     void setTextStyle(int font, int size);
 
     void putPixel(int x, int y, int colour);
@@ -47,14 +60,17 @@ public:
     void line(int x1, int y1, int x2, int y2);  // in the line style; pen unchanged
     void rectangle(int x1, int y1, int x2, int y2);  // outline in the current colour and style
     void bar(int x1, int y1, int x2, int y2);        // filled with the fill style, corners inclusive, no outline
-    void circle(int x, int y, int radius);           // outline in the current colour
+    void circle(int x, int y, int radius);           // outline in the current colour, always solid
     // Filled sector from startAngle to endAngle degrees (0..360 gives a disc), outlined in the
     // current colour and filled with the fill style.
     void pieSlice(int x, int y, int startAngle, int endAngle, int radius);
-    // Fills with the fill style from (x, y) outwards up to pixels of the border colour.
+    // Fills with the fill style the region around (x, y) that pixels of the border colour
+    // enclose (neighbours left, right, up and down, so a diagonal line holds); the screen's
+    // edges bound it too. Nothing happens on a seed of the border colour.
     void floodFill(int x, int y, int borderColour);
 
-    // Text with its top left corner at (x, y) in the current colour and text style.
+    // Text with its top left corner at (x, y) in the current colour and text style; only the
+    // strokes or set glyph bits are drawn, always solid. The pen does not move.
     void outText(int x, int y, std::string_view text);
     int textWidth(std::string_view text) const;
     int textHeight(std::string_view text) const;
@@ -62,6 +78,15 @@ public:
     const uint8_t* pixels() const { return pixels_.data(); }
 
 private:
+    void plot(int x, int y, int colour) {
+        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) pixels_[y * width + x] = uint8_t(colour);
+    }
+    int patternColour(int x, int y) const;
+    void fillSpan(int y, int x1, int x2);  // x1 <= x2, in the fill style, clipped
+    void drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern);
+    void outBitmapText(int x, int y, std::string_view text);
+    void outStrokedText(int x, int y, std::string_view text);
+
     std::array<uint8_t, width * height> pixels_{};
     int colour_ = White;
     int fillPattern_ = SolidFill;

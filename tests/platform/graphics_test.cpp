@@ -1,0 +1,329 @@
+// Pixel tests of the graphics primitives: the exact pixels the screens rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace {
+
+// Renders a window of the screen as rows of hex colour digits, for readable failures.
+std::vector<std::string> window(const Graphics& g, int x, int y, int w, int h) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < h; ++r) {
+        std::string row;
+        for (int c = 0; c < w; ++c) row += "0123456789ABCDEF"[g.getPixel(x + c, y + r)];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int countColour(const Graphics& g, int colour) {
+    int n = 0;
+    for (int i = 0; i < Graphics::width * Graphics::height; ++i) n += g.pixels()[i] == colour;
+    return n;
+}
+
+TEST(Graphics, ClearPaintsBlackAndHomesThePen) {
+    Graphics g;
+    g.setFillStyle(SolidFill, White);
+    g.bar(0, 0, 639, 479);
+    g.moveTo(100, 200);
+    g.clear();
+    EXPECT_EQ(countColour(g, Black), Graphics::width * Graphics::height);
+    EXPECT_EQ(g.penX(), 0);
+    EXPECT_EQ(g.penY(), 0);
+}
+
+TEST(Graphics, PixelsOutsideTheScreenAreIgnored) {
+    Graphics g;
+    g.putPixel(-1, 0, White);
+    g.putPixel(640, 10, White);
+    g.putPixel(10, 480, White);
+    g.putPixel(639, 479, Yellow);
+    EXPECT_EQ(countColour(g, White), 0);
+    EXPECT_EQ(g.getPixel(639, 479), Yellow);
+    EXPECT_EQ(g.getPixel(-5, -5), Black);
+}
+
+TEST(Graphics, BarFillsCornersInclusiveInAnyOrderWithoutOutline) {
+    Graphics g;
+    g.setColor(White);  // the current colour must not show: a bar has no outline
+    g.setFillStyle(SolidFill, Red);
+    g.bar(13, 12, 10, 10);
+    EXPECT_EQ(window(g, 9, 9, 6, 5), (std::vector<std::string>{
+        "000000",
+        "044440",
+        "044440",
+        "044440",
+        "000000",
+    }));
+}
+
+TEST(Graphics, EmptyFillPaintsBlackWhateverItsColour) {
+    Graphics g;
+    g.setFillStyle(SolidFill, Yellow);
+    g.bar(0, 0, 20, 20);
+    g.setFillStyle(EmptyFill, White);
+    g.bar(5, 5, 15, 15);
+    EXPECT_EQ(g.getPixel(5, 5), Black);
+    EXPECT_EQ(g.getPixel(15, 15), Black);
+    EXPECT_EQ(g.getPixel(4, 5), Yellow);
+    EXPECT_EQ(g.getPixel(16, 15), Yellow);
+    EXPECT_EQ(countColour(g, Yellow), 21 * 21 - 11 * 11);
+}
+
+TEST(Graphics, BarReachingOffTheScreenFillsTheVisiblePart) {
+    Graphics g;
+    g.setFillStyle(SolidFill, Green);
+    g.bar(-50, 470, 700, 900);
+    EXPECT_EQ(countColour(g, Green), 640 * 10);
+}
+
+// Pattern masks are aligned to the screen, so a pixel's colour depends only on where it is.
+TEST(Graphics, FillPatternsAtKnownPixels) {
+    struct Case { int pattern; int x, y; bool set; };
+    const Case cases[] = {
+        // interleaved lines: rows alternate 11001100 and 00110011
+        {InterleaveFill, 0, 0, true}, {InterleaveFill, 1, 0, true}, {InterleaveFill, 2, 0, false},
+        {InterleaveFill, 4, 0, true}, {InterleaveFill, 2, 1, true}, {InterleaveFill, 0, 1, false},
+        {InterleaveFill, 8, 2, true}, {InterleaveFill, 11, 3, true}, {InterleaveFill, 13, 7, false},
+        // close dots: one dot in four on every other row, the rows staggered by two pixels
+        {CloseDotFill, 0, 0, true}, {CloseDotFill, 4, 0, true}, {CloseDotFill, 2, 0, false},
+        {CloseDotFill, 0, 1, false}, {CloseDotFill, 4, 1, false}, {CloseDotFill, 2, 2, true},
+        {CloseDotFill, 6, 2, true}, {CloseDotFill, 0, 2, false}, {CloseDotFill, 12, 8, true},
+        {CloseDotFill, 1, 3, false},
+    };
+    for (const Case& c : cases) {
+        Graphics g;
+        g.setFillStyle(SolidFill, White);
+        g.bar(0, 0, 639, 479);
+        g.setFillStyle(c.pattern, Blue);
+        g.bar(0, 0, 639, 479);
+        EXPECT_EQ(g.getPixel(c.x, c.y), c.set ? Blue : Black) << "pattern " << c.pattern << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(Graphics, CloseDotsCoverOnePixelInEight) {
+    Graphics g;
+    g.setFillStyle(CloseDotFill, Blue);
+    g.bar(0, 0, 639, 479);
+    EXPECT_EQ(countColour(g, Blue), 640 * 480 / 8);
+}
+
+TEST(Graphics, LineIncludesBothEndPointsInEitherDirection) {
+    const struct { int x1, y1, x2, y2; } cases[] = {
+        {10, 10, 20, 14}, {20, 14, 10, 10}, {5, 30, 5, 20}, {7, 7, 7, 7}, {0, 0, 9, 9},
+    };
+    for (const auto& c : cases) {
+        Graphics g;
+        g.setColor(LightGreen);
+        g.line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(g.getPixel(c.x1, c.y1), LightGreen);
+        EXPECT_EQ(g.getPixel(c.x2, c.y2), LightGreen);
+        int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
+        EXPECT_EQ(countColour(g, LightGreen), std::max(dx, dy) + 1) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(Graphics, LineToDrawsFromThePenAndMovesIt) {
+    Graphics g;
+    g.setColor(Red);
+    g.moveTo(10, 10);
+    g.lineTo(20, 10);
+    g.lineTo(20, 15);
+    EXPECT_EQ(g.penX(), 20);
+    EXPECT_EQ(g.penY(), 15);
+    EXPECT_EQ(countColour(g, Red), 11 + 5);
+    g.line(0, 0, 5, 0);  // line() leaves the pen alone
+    EXPECT_EQ(g.penX(), 20);
+}
+
+// The styles as the pixels of a 32-pixel horizontal line, the pattern starting at its first pixel.
+TEST(Graphics, LineStylesRepeatTheirPatternFromTheStart) {
+    const struct { LineStyle style; const char* pixels; } cases[] = {
+        {SolidLine, "11111111111111111111111111111111"},
+        {DottedLine, "11001100110011001100110011001100"},
+        {CenterLine, "11111100011110001111110001111000"},
+    };
+    for (const auto& c : cases) {
+        Graphics g;
+        g.setColor(White);
+        g.setLineStyle(c.style);
+        g.line(100, 50, 131, 50);
+        std::string drawn;
+        for (int x = 100; x <= 131; ++x) drawn += g.getPixel(x, 50) == White ? '1' : '0';
+        EXPECT_EQ(drawn, c.pixels) << "style " << int(c.style);
+        // Drawn the other way, the pattern starts at the other end.
+        Graphics back;
+        back.setColor(White);
+        back.setLineStyle(c.style);
+        back.line(131, 60, 100, 60);
+        std::string reversed;
+        for (int x = 131; x >= 100; --x) reversed += back.getPixel(x, 60) == White ? '1' : '0';
+        EXPECT_EQ(reversed, c.pixels) << "style " << int(c.style) << " reversed";
+    }
+}
+
+TEST(Graphics, RectangleOutlinesItsCornersOnlyInTheCurrentColour) {
+    Graphics g;
+    g.setFillStyle(SolidFill, Red);  // must not be used
+    g.setColor(LightGray);
+    g.rectangle(2, 1, 6, 4);
+    EXPECT_EQ(window(g, 1, 0, 7, 6), (std::vector<std::string>{
+        "0000000",
+        "0777770",
+        "0700070",
+        "0700070",
+        "0777770",
+        "0000000",
+    }));
+}
+
+TEST(Graphics, RectangleFollowsTheLineStyle) {
+    Graphics g;
+    g.setColor(White);
+    g.setLineStyle(DottedLine);
+    g.rectangle(0, 0, 31, 31);
+    EXPECT_EQ(g.getPixel(0, 0), White);
+    EXPECT_EQ(g.getPixel(2, 0), Black);
+    EXPECT_LT(countColour(g, White), 4 * 31);
+}
+
+TEST(Graphics, CircleIsSolidWhateverTheLineStyle) {
+    Graphics g;
+    g.setColor(White);
+    g.setLineStyle(DottedLine);
+    g.circle(50, 50, 2);
+    EXPECT_EQ(window(g, 47, 47, 7, 7), (std::vector<std::string>{
+        "0000000",
+        "00FFF00",
+        "0F000F0",
+        "0F000F0",
+        "0F000F0",
+        "00FFF00",
+        "0000000",
+    }));
+}
+
+TEST(Graphics, PieSliceOfRadiusTwoIsARoundDot) {
+    Graphics g;
+    g.setColor(Yellow);
+    g.setFillStyle(SolidFill, Red);
+    g.pieSlice(20, 20, 0, 360, 2);
+    EXPECT_EQ(window(g, 17, 17, 7, 7), (std::vector<std::string>{
+        "0000000",
+        "00EEE00",
+        "0E444E0",
+        "0E444E0",
+        "0E444E0",
+        "00EEE00",
+        "0000000",
+    }));
+}
+
+TEST(Graphics, PieSliceInBlackWithEmptyFillErasesTheDot) {
+    Graphics g;
+    g.setFillStyle(SolidFill, White);
+    g.bar(10, 10, 30, 30);
+    g.setColor(Black);
+    g.setFillStyle(EmptyFill, Black);
+    g.pieSlice(20, 20, 0, 360, 2);
+    EXPECT_EQ(window(g, 17, 17, 7, 7), (std::vector<std::string>{
+        "FFFFFFF",
+        "FF000FF",
+        "F00000F",
+        "F00000F",
+        "F00000F",
+        "FF000FF",
+        "FFFFFFF",
+    }));
+}
+
+TEST(Graphics, PartialPieSliceStaysInItsQuarter) {
+    Graphics g;
+    g.setColor(White);
+    g.setFillStyle(SolidFill, Green);
+    g.pieSlice(100, 100, 0, 90, 10);  // upper right quarter, y grows downwards
+    int outside = 0;
+    for (int y = 85; y <= 115; ++y)
+        for (int x = 85; x <= 115; ++x)
+            if (g.getPixel(x, y) != Black && (x < 100 || y > 100)) ++outside;
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(g.getPixel(104, 96), Green);
+    EXPECT_EQ(g.getPixel(110, 100), White);
+    EXPECT_EQ(g.getPixel(100, 90), White);
+}
+
+TEST(Graphics, FloodFillStopsAtTheBorderColour) {
+    Graphics g;
+    g.setColor(Red);
+    g.rectangle(10, 10, 30, 30);
+    g.setColor(Blue);  // another colour inside is filled over, not a border
+    g.line(15, 20, 25, 20);
+    g.setFillStyle(SolidFill, Yellow);
+    g.floodFill(20, 15, Red);
+    EXPECT_EQ(g.getPixel(11, 11), Yellow);
+    EXPECT_EQ(g.getPixel(29, 29), Yellow);
+    EXPECT_EQ(g.getPixel(20, 20), Yellow);
+    EXPECT_EQ(g.getPixel(10, 20), Red);
+    EXPECT_EQ(g.getPixel(9, 20), Black);
+    EXPECT_EQ(g.getPixel(31, 31), Black);
+    EXPECT_EQ(countColour(g, Yellow), 19 * 19);
+}
+
+TEST(Graphics, FloodFillGoesAroundTheEndOfALine) {
+    Graphics g;
+    g.setColor(LightBlue);
+    g.line(0, 0, 100, 100);  // cuts the screen's upper left corner into two regions
+    g.setFillStyle(SolidFill, Green);
+    g.floodFill(50, 10, LightBlue);  // above the diagonal
+    EXPECT_EQ(g.getPixel(1, 0), Green);
+    EXPECT_EQ(g.getPixel(0, 1), Green);  // below the diagonal, reached past its lower end
+    EXPECT_EQ(g.getPixel(99, 100), Green);
+    EXPECT_EQ(countColour(g, Green), 640 * 480 - 101);
+}
+
+TEST(Graphics, FloodFillDoesNotLeakThroughADiagonalLine) {
+    Graphics g;
+    g.setColor(LightBlue);
+    g.line(10, 10, 40, 40);
+    g.line(10, 10, 10, 40);
+    g.line(10, 40, 40, 40);
+    g.setFillStyle(SolidFill, Green);
+    g.floodFill(12, 30, LightBlue);
+    EXPECT_EQ(g.getPixel(11, 39), Green);
+    EXPECT_EQ(g.getPixel(12, 11), Black);  // just above the diagonal, outside the triangle
+    EXPECT_EQ(g.getPixel(5, 5), Black);
+}
+
+// The profile screen fills its mountains with close dots in the colour of their outline:
+// filled pixels then take the border colour, and the fill must still end and fill everything.
+TEST(Graphics, FloodFillWithPatternInTheBorderColour) {
+    Graphics g;
+    g.setColor(Blue);
+    g.rectangle(0, 0, 63, 31);
+    g.setFillStyle(CloseDotFill, Blue);
+    g.floodFill(1, 1, Blue);
+    EXPECT_EQ(g.getPixel(4, 2), Black);   // a clear bit of the mask
+    EXPECT_EQ(g.getPixel(4, 4), Blue);    // row 4 is 10001000
+    EXPECT_EQ(g.getPixel(60, 4), Blue);   // beyond the first dots: the fill went on past them
+    EXPECT_EQ(g.getPixel(58, 26), Blue);  // row 26 is 00100010
+    EXPECT_EQ(g.getPixel(70, 4), Black);  // outside the frame
+}
+
+TEST(Graphics, FloodFillFromABorderPixelOrOffScreenDoesNothing) {
+    Graphics g;
+    g.setColor(Red);
+    g.rectangle(10, 10, 30, 30);
+    g.setFillStyle(SolidFill, Yellow);
+    g.floodFill(10, 10, Red);
+    g.floodFill(-1, 5, Red);
+    g.floodFill(5, 480, Red);
+    EXPECT_EQ(countColour(g, Yellow), 0);
+}
+
+}  // namespace
