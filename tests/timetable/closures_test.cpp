@@ -1,0 +1,156 @@
+// Track closures with F7 and the journal DENIK.TXT.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+#include "platform/headless.h"
+
+namespace {
+
+std::string freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-closures-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+SimTime at(int h, int m) { return SimTime((h * 60 + m) * 600); }
+
+constexpr int njTrack2 = 109;  // NJ running track 2 on section 24, with its number label
+constexpr int njSection = 24;
+
+class Closures : public ::testing::Test {
+protected:
+    Closures() : dir(freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name())),
+                 pc(dir, {2002, 3, 15}, 0), w(pc) {
+        StationTrack& t = w.layout.stationTracks[1];
+        t.elementId = njTrack2;
+        t.section = njSection;
+        t.stationIndex = 2;
+        t.trackKind = 'D';
+        t.trackLabel = "2";
+        TrackSection& s = section();
+        s.state = 'V';
+        s.occupyTime = s.freeTime = idleTime;
+        s.x1 = 476, s.y1 = 334, s.x2 = 520, s.y2 = 334;
+        w.console.simTime = at(7, 35);
+        w.files().create("DENIK.TXT");
+    }
+
+    TrackSection& section() { return w.layout.trackSections[njSection]; }
+
+    std::vector<std::string> journal() const {
+        std::ifstream in(dir + "/DENIK.TXT", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::vector<std::string> lines;
+        std::string text = all.str();
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                lines.push_back("unterminated: " + text.substr(at));
+                break;
+            }
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+
+    // The message bar as showMessage leaves it for this text.
+    void expectMessage(const std::string& text) {
+        HeadlessPlatform refPc(dir, {2002, 3, 15}, 0);
+        World ref(refPc);
+        showMessage(ref, text);
+        int differing = 0;
+        for (int y = 78; y <= 100; ++y)
+            for (int x = 240; x <= 639; ++x) differing += ref.gfx().getPixel(x, y) != w.gfx().getPixel(x, y);
+        EXPECT_EQ(differing, 0) << text;
+        EXPECT_EQ(w.gfx().getPixel(243, 81), Red);
+    }
+
+    int labelPixels() {
+        int n = 0;
+        for (int y = 330; y <= 338; ++y)
+            for (int x = 493; x <= 501; ++x) n += w.gfx().getPixel(x, y) == DarkGray;
+        return n;
+    }
+
+    std::string dir;
+    HeadlessPlatform pc;
+    World w;
+};
+
+TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
+    showTrackNumber(w, njSection, true);
+    ASSERT_GT(labelPixels(), 0);
+
+    toggleClosure(w, njTrack2);
+    EXPECT_EQ(section().state, 'R');
+    EXPECT_EQ(w.gfx().getPixel(480, 334), Yellow);
+    EXPECT_EQ(labelPixels(), 0);
+    expectMessage("NIZKY JARABOV, kolaj 2, bola z prevadzky vylucena.");
+    EXPECT_EQ(w.console.messageBarClearTime, at(7, 35) + 600);
+
+    w.console.simTime = at(7, 50);
+    toggleClosure(w, njTrack2);
+    EXPECT_EQ(section().state, 'V');
+    EXPECT_EQ(w.gfx().getPixel(480, 334), DarkGray);
+    EXPECT_GT(labelPixels(), 0);
+    expectMessage("NIZKY JARABOV, kolaj 2, vyluka kolaje bola ukoncena.");
+    EXPECT_EQ(w.console.messageBarClearTime, at(7, 50) + 600);
+
+    EXPECT_EQ(journal(), (std::vector<std::string>{"07:35 NIZKY JARABOV, kolaj 2,  zaciatok vyluky",
+                                                   "07:50 NIZKY JARABOV, kolaj 2,  koniec vyluky"}));
+}
+
+TEST_F(Closures, OccupiedOrLockedTrackStaysAsItIsButTheJournalRecordsTheKey) {
+    for (char state : {'O', 'Z'}) {
+        section().state = state;
+        w.console.messageBarClearTime = idleTime;
+        toggleClosure(w, njTrack2);
+        EXPECT_EQ(section().state, state);
+        EXPECT_EQ(w.gfx().getPixel(243, 81), Black) << state;  // no message
+        EXPECT_EQ(w.console.messageBarClearTime, idleTime) << state;
+        EXPECT_TRUE(pc.tones().empty());
+    }
+    EXPECT_EQ(journal(), (std::vector<std::string>{"07:35 NIZKY JARABOV, kolaj 2, ", "07:35 NIZKY JARABOV, kolaj 2, "}));
+}
+
+TEST_F(Closures, JournalGivesTheTimeOfDayOnLaterDays) {
+    w.console.simTime = tenthsPerDay + at(23, 59) + 599;
+    toggleClosure(w, njTrack2);
+    EXPECT_EQ(journal(), std::vector<std::string>{"23:59 NIZKY JARABOV, kolaj 2,  zaciatok vyluky"});
+}
+
+TEST_F(Closures, AFailedJournalWriteEndsTheProgram) {
+    w.files().injectFailure("write", "DENIK.TXT");
+    EXPECT_THROW(toggleClosure(w, njTrack2), ProgramExit);
+}
+
+TEST_F(Closures, JournalHeading) {
+    struct Case {
+        int day, month, year, hour;
+        const char* heading;
+    } cases[] = {
+        {15, 3, 2002, 8, "Start programu: 15.03.2002, 08:00 hod"},
+        {10, 6, 2001, 0, "Start programu: 10.06.2001, 00:00 hod"},
+        {1, 12, 2001, 23, "Start programu: 01.12.2001, 23:00 hod"},
+    };
+    for (const Case& c : cases) {
+        w.files().create("DENIK.TXT");
+        ConsoleState& con = w.console;
+        con.simDay = uint16_t(c.day), con.simMonth = uint16_t(c.month), con.simYear = uint16_t(c.year);
+        con.startHour = uint16_t(c.hour);
+        writeJournalHeading(w);
+        EXPECT_EQ(journal(), (std::vector<std::string>{c.heading, std::string(37, '-')}));
+    }
+}
+
+}  // namespace
