@@ -2,6 +2,7 @@
 // the run talks to. Each test builds a fresh World; the window and the headless runner share it.
 #pragma once
 
+#include "console/auto_dispatcher.h"
 #include "console/console.h"
 #include "interlocking/interlocking.h"
 #include "layout/layout.h"
@@ -18,6 +19,7 @@ struct World {
     InterlockingState ilk;
     TrafficState traffic;
     TimetableState tt;
+    AutoDispatchState autoDispatch;
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }
