@@ -1,0 +1,114 @@
+// The timetable lookup by train number and the shared time texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/world.h"
+#include "platform/headless.h"
+
+namespace {
+
+TimetableRecord record(const char* number, int destination, int speed) {
+    TimetableRecord r;
+    r.category = "Os";
+    r.trainNumber = number;
+    r.originStation = 1;
+    r.destinationStation = uint8_t(destination);
+    r.direction = 'P';
+    r.maxSpeed = speed;
+    r.trainLength = 40;
+    r.stopStation[1] = 1;
+    r.departureTime[1] = 300;
+    r.nextTrain = "8101";
+    return r;
+}
+
+class Lookup : public ::testing::Test {
+protected:
+    Lookup() : dir_(makeDir()), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
+        Bytes gvd;
+        for (const TimetableRecord& r : {record("8102", 9, 50), record("N8102", 5, 40), record("8102", 3, 30),
+                                         record("", 2, 20), record("8104", 8, 45)})
+            encodeTimetable(r, gvd);
+        w_.files().writeAll("KVA.GVD", gvd);
+    }
+    static std::string makeDir() {
+        auto d = std::filesystem::temp_directory_path() / "stavadlo-lookup";
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d);
+        return d.string();
+    }
+    std::string dir_;
+    HeadlessPlatform pc_;
+    World w_;
+};
+
+struct Case {
+    const char* asked;
+    bool found;
+    int destination;  // of the record found
+};
+
+TEST_F(Lookup, ExactCaseSensitiveFirstMatch) {
+    const Case cases[] = {
+        {"8102", true, 9},   // the first of two records wins
+        {"N8102", true, 5},  // a different train
+        {"n8102", false, 0},
+        {"8102 ", false, 0},
+        {"08102", false, 0},
+        {"810", false, 0},
+        {"", true, 2},       // only because a record has an empty number
+        {"8104", true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.asked + "'");
+        findTimetable(w_, c.asked);
+        EXPECT_EQ(w_.tt.found, c.found);
+        if (c.found) {
+            EXPECT_EQ(w_.tt.current.trainNumber, c.asked);
+            EXPECT_EQ(w_.tt.current.destinationStation, c.destination);
+        }
+    }
+}
+
+TEST_F(Lookup, MissLeavesNoOtherTrainsRecord) {
+    findTimetable(w_, "8104");
+    findTimetable(w_, "9999");
+    EXPECT_FALSE(w_.tt.found);
+    EXPECT_TRUE(w_.tt.current.trainNumber.empty());
+    EXPECT_EQ(w_.tt.current.maxSpeed, 0);
+    EXPECT_EQ(w_.tt.current.direction, 0);
+}
+
+TEST_F(Lookup, EachLookupBringsBackTheFilesValues) {
+    findTimetable(w_, "8102");
+    w_.tt.current.maxSpeed = 25;  // station movement lowers it in the scratch record
+    findTimetable(w_, w_.tt.current.trainNumber.view());  // the argument is the record's own field
+    EXPECT_TRUE(w_.tt.found);
+    EXPECT_EQ(w_.tt.current.maxSpeed, 50);
+    findTimetable(w_, "N8102");
+    EXPECT_EQ(w_.tt.current.maxSpeed, 40);
+}
+
+TEST_F(Lookup, ReadErrorEndsTheProgram) {
+    w_.files().injectFailure("open", "KVA.GVD");
+    EXPECT_THROW(findTimetable(w_, "8102"), ProgramExit);
+}
+
+TEST(TimeText, HoursAndMinutesWithLeadingZero) {
+    const struct {
+        int minutes;
+        const char* hours;
+        const char* mins;
+    } cases[] = {
+        {307, "05:", "07"}, {0, "00:", "00"}, {1439, "23:", "59"}, {600, "10:", "00"},
+        {1500, "25:", "00"},  // no time at this stop: displays replace it
+        {2100, "35:", "00"},  // passes through: displays replace it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hoursText(c.minutes), c.hours) << c.minutes;
+        EXPECT_EQ(minutesText(c.minutes), c.mins) << c.minutes;
+    }
+}
+
+}  // namespace
