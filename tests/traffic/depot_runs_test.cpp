@@ -74,8 +74,8 @@ TEST(DepotRuns, WithoutTrain8002TheSecondKosnoRunIsSkipped) {
 
 TEST(DepotRuns, NoOffersTheSameRunAgainTwoMinutesLater) {
     Depots d;
-    d.startAt(7, 20);
-    d.lh().depotRunDue = 440;  // 1006 is due
+    d.startAt(7, 15);  // 1006 is the next run, due at 07:16
+    d.w.console.simTime = 440 * 600;
     d.pass();
     ASSERT_TRUE(d.lh().depotPromptOpen);
     d.pass(noX, answerY);
@@ -123,8 +123,8 @@ TEST(DepotRuns, AfterTheScheduleWrapsRunsFallDueOnTheirOwnDay) {
     d.pass();
     EXPECT_TRUE(d.lh().depotPromptOpen);
     d.pass(yesX, answerY);
-    d.w.layout.lineSections[22] = LineSection{'V', idleTime, idleTime};
-    d.w.layout.lineSections[21] = LineSection{'V', idleTime, idleTime};
+    d.w.layout.lineSections[22] = LineSection{'V', idleTime, idleTime, {}, 0, {}, {}, 0, 0};
+    d.w.layout.lineSections[21] = LineSection{'V', idleTime, idleTime, {}, 0, {}, {}, 0, 0};
     d.w.ilk.lineDirections[9] = '0';
     d.pass();  // 03:42 of day two: 1002 belongs to 04:03 of that day
     EXPECT_FALSE(d.lh().depotPromptOpen);
