@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -15,8 +17,31 @@
 #include "common/world.h"
 #include "platform/headless.h"
 
+// The pixels of a screen rectangle, corners inclusive, row by row.
+inline std::vector<uint8_t> screenArea(const Graphics& g, int x1, int y1, int x2, int y2) {
+    std::vector<uint8_t> area;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) area.push_back(uint8_t(g.getPixel(x, y)));
+    return area;
+}
+
+// How many pixels of a screen rectangle have the colour.
+inline int countColour(const Graphics& g, int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += g.getPixel(x, y) == colour;
+    return n;
+}
+
+// A working directory of its own for every test, also when several test processes, of this
+// build or of another, run at the same time.
 inline std::string freshTestDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-console-" + name);
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string unique = name + "-" + std::to_string(getpid());
+    if (test) unique += std::string("-") + test->test_suite_name() + "-" + test->name();
+    for (char& ch : unique)
+        if (ch == '/') ch = '_';
+    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-console-" + unique);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -50,6 +75,7 @@ public:
 
         pc.afterPass = [this] {
             passes.push_back({pc.virtualMs(), w.console});
+            if (onPass) onPass();
             // A script that forgot its Alt+X would otherwise keep the loop running for ever.
             if (pc.virtualMs() - startMs_ > runawayMs) throw std::runtime_error("main loop ran away");
         };
@@ -81,6 +107,8 @@ public:
     HeadlessPlatform pc;
     World w;
     std::vector<PassRecord> passes;
+    // Called at the end of every pass, after its record has been taken.
+    std::function<void()> onPass;
 
 private:
     template <class Section>

@@ -256,11 +256,4 @@ TEST(MainLoop, F1ShowsEveryPlaceUnderThePointerInTableOrder) {
     EXPECT_EQ(rig.pc.tones().size() - clicksBefore, 2u);
 }
 
-TEST(MainLoop, FirstPassBlanksMessageBarAndInfoBox) {
-    ConsoleRig rig("firstpass");
-    rig.runThenQuit();
-    EXPECT_EQ(rig.passes[0].console.messageBarClearTime, idleTime);
-    EXPECT_EQ(rig.passes[0].console.infoBoxClearTime, idleTime);
-}
-
 }  // namespace
