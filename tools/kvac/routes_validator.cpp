@@ -71,6 +71,24 @@ int stationTrackIndex(const LayoutTables& L, int id) {
 
 bool sectionDrawn(const TrackSection& s) { return !polylineOf(s).points.empty(); }
 
+Polyline pointOf(const Signal& s) { return Polyline{{{s.x, s.y}}}; }
+
+// Two sections follow each other when they touch, or when a signal or mark stands in the gap
+// between them (its symbol takes the room where their ends would meet).
+bool adjoin(const Polyline& a, const Polyline& b, const LayoutTables& L, const Signal* only = nullptr) {
+    const double d = distanceBetween(a, b);
+    if (d <= touchSlack) return true;
+    if (d > signalGap) return false;
+    auto between = [&](const Signal& s) {
+        return (s.x != 0 || s.y != 0) && distanceBetween(pointOf(s), a) <= signalGap &&
+               distanceBetween(pointOf(s), b) <= signalGap;
+    };
+    if (only) return between(*only);
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId != 0 && between(L.signals[i])) return true;
+    return false;
+}
+
 double pointToSegment(double px, double py, double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
     const double len2 = dx * dx + dy * dy;
@@ -162,28 +180,28 @@ void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::ve
         if (std::find(check.begin(), check.end(), standing) != check.end())
             errors.push_back(where + ": check: section " + std::to_string(standing) +
                              " in front of the start signal would refuse the route whenever a train waits for it");
-        if (standing >= 1 && standing <= trackSectionCount && distanceBetween(track_(standing), track_(path[0])) > signalGap)
+        if (standing >= 1 && standing <= trackSectionCount && !adjoin(track_(standing), track_(path[0]), L, &signal))
             errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
                              " does not adjoin section " + std::to_string(standing) + " in front of the start signal");
     } else if (signal.section >= 1 && signal.section <= lineSectionCount) {
-        if (distanceBetween(polylineOf(L.lineSections[signal.section]), track_(path[0])) > signalGap)
+        if (!adjoin(polylineOf(L.lineSections[signal.section]), track_(path[0]), L, &signal))
             errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
                              " does not adjoin line section " + std::to_string(signal.section) + " in front of the start signal");
     }
     for (std::size_t i = 1; i < path.size(); ++i)
-        if (distanceBetween(track_(path[i - 1]), track_(path[i])) > touchSlack)
+        if (!adjoin(track_(path[i - 1]), track_(path[i]), L))
             errors.push_back(where + ": path: sections " + std::to_string(path[i - 1]) + " and " +
                              std::to_string(path[i]) + " do not touch");
     for (uint8_t c : check) {
         bool adjoins = false;
-        for (uint8_t p : path) adjoins |= distanceBetween(track_(c), track_(p)) <= touchSlack;
+        for (uint8_t p : path) adjoins |= adjoin(track_(c), track_(p), L);
         if (!adjoins)
             errors.push_back(where + ": check: section " + std::to_string(c) +
                              " adjoins no section of the route, so it guards neither its flank nor its overlap");
     }
     if (isExit(r.startId) && r.routeTarget > 200 && r.routeTarget - 200 <= lineSectionCount) {
         const LineSection& line = L.lineSections[r.routeTarget - 200];
-        if (distanceBetween(polylineOf(line), track_(path.back())) > signalGap)
+        if (!adjoin(polylineOf(line), track_(path.back()), L))
             errors.push_back(where + ": target: line section " + std::to_string(r.routeTarget - 200) +
                              " does not begin at the route's end");
     }
