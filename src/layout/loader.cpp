@@ -44,6 +44,9 @@ public:
     [[noreturn]] void fault(std::string_view field, const std::string& what) {
         files_.fail("read", file_, "record " + std::to_string(record_) + ", " + std::string(field) + ": " + what);
     }
+    [[noreturn]] void fault(const std::string& what) {
+        files_.fail("read", file_, "record " + std::to_string(record_) + ": " + what);
+    }
 
 private:
     Files& files_;
@@ -57,7 +60,7 @@ int readLayoutFile(Files& files, std::string_view name, std::size_t recordSize, 
     int count = int(bytes.size() / recordSize);
     if (count > capacity)
         RecordCheck(files, name, capacity + 1)
-            .fault("record", "more records than the table's " + std::to_string(capacity) + " entries");
+            .fault("more records than the table's " + std::to_string(capacity) + " entries");
     return count;
 }
 
