@@ -149,6 +149,7 @@ void mainLoopPass(World& w) {
     scanClearTimers(w);
     serveDepotPrompt(w, 0);
     serveDepotPrompt(w, 1);
+    if (c.operatorMode == NoAction) autoDispatch(w);
     bool keyRead = readKeyboard(w);
     if (c.operatorMode == LeftClick) pressPanelButton(w, c.pointerX, c.pointerY);
     if (c.operatorMode == PlaceInfo) showPlacesUnderPointer(w);
