@@ -1,0 +1,10 @@
+# Whole simulated days with the automatic dispatcher: a library for the sample in the tests and
+# a tool for the full matrix of dates and start hours (CTest label "day").
+add_library(stavadlo_dayrun_lib STATIC tools/dayrun/day_runner.cpp)
+target_include_directories(stavadlo_dayrun_lib PUBLIC tools)
+target_link_libraries(stavadlo_dayrun_lib PUBLIC stavadlo_report_lib stavadlo_core)
+add_executable(stavadlo-day tools/dayrun/main.cpp)
+target_link_libraries(stavadlo-day PRIVATE stavadlo_dayrun_lib CLI11::CLI11)
+add_test(NAME day_matrix
+  COMMAND stavadlo-day --data ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo --work ${CMAKE_CURRENT_BINARY_DIR}/day-runs)
+set_tests_properties(day_matrix PROPERTIES LABELS day TIMEOUT 3600)

@@ -1,0 +1,27 @@
+// A whole simulated day run headless with the automatic dispatcher, and its verdict.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/report.h"
+
+struct DayRunOptions {
+    std::string dataDir;  // holds the six KVA files
+    std::string workDir;  // made afresh; the run's outputs stay there
+    int day = 10, month = 6, year = 2001, hour = 5;
+    int hours = 24;       // simulated hours to run
+    int stepMs = 100;     // virtual real time per main-loop pass
+};
+
+struct DayResult {
+    int exitCode = 0;
+    PunctualityReport report;
+    int deadlocks = 0;            // trains that waited more than 30 simulated minutes to leave
+    int trainsRun = 0;            // trains that left a station
+    int trainsArrived = 0;        // of those, the ones that reached their destination
+    std::vector<std::string> problems;
+    bool ok() const { return problems.empty(); }
+};
+
+DayResult runWholeDay(const DayRunOptions& options);
