@@ -2,7 +2,10 @@
 // and the key help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,31 @@ TEST(Parameters, ProfileBoxShowsTheProfileAndComesBackWithoutUsingItsClosingClic
     chooseParameters(s.w);
     EXPECT_TRUE(profileSeen);
     EXPECT_EQ(s.w.console.simDay, 15);
+}
+
+// Start-up without a date on the command line: the title, the parameters, then the railway.
+TEST(Parameters, StartUpWithoutADateGoesThroughTitleAndParametersIntoTheJournal) {
+    const char* data = std::getenv("STAVADLO_DATA");
+    const std::filesystem::path dataDir = data ? data : STAVADLO_BINARY_DIR "/share/stavadlo";
+    Screens s("startup");
+    for (const char* name : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+        std::filesystem::copy_file(dataDir / name, std::filesystem::path(s.pc.files().workDir()) / name);
+    s.pc.pushWait(6000);  // the title goes by itself
+    for (Click c : {pcDate, pcHour, start}) s.pc.pushClick(c.x, c.y, c.buttons), s.pc.pushWait(30);
+    s.pc.pushExtendedKey(45);
+    bool titleSeen = false, parametersSeen = false;
+    s.pc.afterPass = [&] {
+        titleSeen = titleSeen || s.w.gfx().getPixel(300, 270) == White;
+        parametersSeen = parametersSeen || s.w.gfx().getPixel(35, 310) == LightGreen;
+    };
+    EXPECT_EQ(runProgram(s.w, StartOptions{}), 0);
+    EXPECT_TRUE(titleSeen);
+    EXPECT_TRUE(parametersSeen);
+    std::ifstream journal(s.pc.files().workDir() + "/DENIK.TXT", std::ios::binary);
+    std::stringstream text;
+    text << journal.rdbuf();
+    EXPECT_EQ(text.str().substr(0, 40), "Start programu: 15.03.2002, 08:00 hod\r\n-");
+    EXPECT_EQ(s.w.console.startHour, 8);
 }
 
 // --- line profile and places ---
