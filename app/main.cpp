@@ -1,15 +1,98 @@
-// Entry point: options, the chosen backend, and the program.
+// Entry point: the options, the chosen PC (window or headless), and the program.
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 #include "common/world.h"
+#include "options.h"
+#include "platform/backend/png_snapshot.h"
+#include "platform/backend/sdl_platform.h"
 #include "platform/headless.h"
+#include "platform/script.h"
 
-int main() {
-    HeadlessPlatform pc(".", CalendarDate{2001, 6, 10}, 5 * 3600 * 1000);
-    World w(pc);
+namespace {
+
+// The local time now, to the whole second: a headless run without --now starts there.
+void realNow(CalendarDate& date, int64_t& ms) {
+    const std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    date = CalendarDate{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday};
+    ms = ((lt.tm_hour * 60 + lt.tm_min) * 60 + lt.tm_sec) * int64_t(1000);
+}
+
+bool readScript(const std::string& file, Script& script) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "stavadlo: cannot read the script %s\n", file.c_str());
+        return false;
+    }
+    script = parseScript(text.str());
+    for (const ScriptError& e : script.errors)
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.line, e.message.c_str());
+    return script.errors.empty();
+}
+
+int runHeadless(const Options& o) {
+    Script script;
+    if (!o.scriptFile.empty() && !readScript(o.scriptFile, script)) return 2;
+
+    CalendarDate date = o.nowDate;
+    int64_t ms = o.nowMs;
+    if (!o.haveNow) realNow(date, ms);
+    auto pc = std::make_unique<HeadlessPlatform>(o.workDir, date, ms, o.stepMs);
+    auto w = std::make_unique<World>(*pc);
+
+    pc->onInputExhausted = [] { std::fprintf(stderr, "stavadlo: the script has ended before the program did\n"); };
+    ScriptHooks hooks;
+    hooks.simTime = [&w] { return w->console.simTime; };
+    hooks.snapshot = [&o, &pc](const std::string& file) {
+        // Snapshots are outputs of the run, so they go where the run works.
+        const std::filesystem::path path = std::filesystem::path(o.workDir) / file;
+        if (!writePalettePng(path.string(), pc->gfx())) {
+            std::fprintf(stderr, "stavadlo: run-time error: cannot write the snapshot %s\n", path.string().c_str());
+            throw ProgramExit{1};
+        }
+    };
+    hooks.onStalled = [&o](const ScriptCommand& c) {
+        std::fprintf(stderr, "%s:%d: until: simulated time stands still, so that time never comes\n",
+                     o.scriptFile.c_str(), c.line);
+    };
+    queueScript(*pc, script, hooks);
+
     try {
-        return runProgram(w, StartOptions{true, 10, 6, 2001, 5});
+        return runProgram(*w, o.start);
     } catch (const ProgramExit& e) {
         return e.code;
     }
+}
+
+int runWindow(const Options& o) {
+    try {
+        auto pc = std::make_unique<SdlPlatform>(o.workDir, WindowOptions{o.scale, o.fullscreen});
+        auto w = std::make_unique<World>(*pc);
+        return runProgram(*w, o.start);
+    } catch (const NoDisplay& e) {
+        std::fprintf(stderr,
+                     "stavadlo: cannot open a window: %s\n"
+                     "stavadlo: there seems to be no display here; --headless runs without one (see --help)\n",
+                     e.what());
+        return 1;
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int code = parseOptions(argc, argv, options); code >= 0) return code;
+    return options.headless ? runHeadless(options) : runWindow(options);
 }

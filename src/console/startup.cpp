@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/world.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -27,8 +28,13 @@ int runProgram(World& w, const StartOptions& options) {
     Platform& pc = *w.pc;
     Graphics& g = w.gfx();
 
-    // 1. The display driver and the fonts are compiled into the program; nothing to register
-    //    can go missing at run time.
+    // 1. The display driver and the fonts are compiled into the program; a font table that
+    //    came out empty from the build ends the program without a word.
+    if (!registerFonts()) throw ProgramExit{1};
+    // Random numbers come from the PC clock also when the parameters screen is skipped; in
+    // headless runs that clock is virtual, so the run stays repeatable.
+    RealTime t = pc.now();
+    pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
 
     // 2. Without all six data files the program cannot work correctly.
     if (!checkDataFiles(w)) {
@@ -98,11 +104,13 @@ int runProgram(World& w, const StartOptions& options) {
     drawDate(w);
     showPointer(w);
     c.elementId = 0;
+    pc.setMainLoopRunning(true);
     mainLoop(w);
 
     // Shutdown after an orderly quit.
     finalProtocol(w);
     hidePointer(w);
     pc.closeGraphics();
+    pc.setMainLoopRunning(false);
     return 0;
 }

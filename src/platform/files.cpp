@@ -24,6 +24,11 @@ bool matches(std::string_view pattern, std::string_view name) {
     return matches(pattern.substr(1), name.substr(1));
 }
 
+// What the system said about the last failed call; streams do not always leave errno set.
+std::string reasonFromErrno(const char* fallback) {
+    return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
+}
+
 }  // namespace
 
 Files::Files(std::string workDir) : dir_(workDir.empty() ? std::string(".") : std::move(workDir)) {}
@@ -59,18 +64,29 @@ bool Files::injected(std::string_view op, std::string_view name) {
 }
 
 void Files::fail(std::string_view op, std::string_view name, std::string_view reason) const {
-    std::fprintf(stderr, "stavadlo: run-time error: cannot %.*s %.*s: %.*s\n", int(op.size()), op.data(),
-                 int(name.size()), name.data(), int(reason.size()), reason.data());
+    const std::string where = dir_ == "." ? std::string(name) : path(name);
+    std::fprintf(stderr, "stavadlo: run-time error: cannot %.*s %s: %.*s\n", int(op.size()), op.data(),
+                 where.c_str(), int(reason.size()), reason.data());
     std::fflush(stderr);
     throw ProgramExit{1};
 }
 
 Bytes Files::readRecords(std::string_view name, std::size_t recordSize) {
     if (injected("open", name)) fail("open", name, "injected failure");
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in) fail("open", name, std::strerror(errno));
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (injected("read", name) || in.bad()) fail("read", name, "read error");
+    errno = 0;
+    std::FILE* in = std::fopen(path(name).c_str(), "rb");
+    if (in == nullptr) fail("open", name, reasonFromErrno("cannot open"));
+    Bytes bytes;
+    uint8_t chunk[16384];
+    std::size_t n = 0;
+    errno = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    // A directory opens like a file on Linux and only refuses to be read.
+    const bool readError = std::ferror(in) != 0;
+    const std::string reason = reasonFromErrno("read error");
+    std::fclose(in);
+    if (injected("read", name)) fail("read", name, "injected failure");
+    if (readError) fail("read", name, reason);
     if (recordSize != 0 && bytes.size() % recordSize != 0)
         fail("read", name,
              "length " + std::to_string(bytes.size()) + " is not a whole number of " + std::to_string(recordSize) +
@@ -82,21 +98,29 @@ void Files::create(std::string_view name) { writeAll(name, {}); }
 
 void Files::writeAll(std::string_view name, const Bytes& bytes) {
     if (injected("create", name)) fail("create", name, "injected failure");
+    errno = 0;
     std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    if (!out) fail("create", name, std::strerror(errno));
+    if (!out) fail("create", name, reasonFromErrno("cannot create"));
+    errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (injected("write", name) || !out) fail("write", name, "write error");
+    out.close();  // buffered bytes reach the disk only here, so a full disk shows up here
+    if (injected("write", name)) fail("write", name, "injected failure");
+    if (!out) fail("write", name, reasonFromErrno("write error"));
 }
 
 void Files::append(std::string_view name, const Bytes& bytes) {
     if (injected("open", name)) fail("open", name, "injected failure");
-    if (!exists(name)) fail("open", name, "no such file");
+    // Appending never creates: the file was made at start-up, and its loss is an error.
+    std::error_code ec;
+    if (!std::filesystem::exists(path(name), ec)) fail("open", name, "No such file or directory");
+    errno = 0;
     std::ofstream out(path(name), std::ios::binary | std::ios::app);
-    if (!out) fail("open", name, std::strerror(errno));
+    if (!out) fail("open", name, reasonFromErrno("cannot open"));
+    errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
-    if (injected("write", name) || !out) fail("write", name, "write error");
+    if (injected("write", name)) fail("write", name, "injected failure");
+    if (!out) fail("write", name, reasonFromErrno("write error"));
 }
 
 void Files::appendLine(std::string_view name, std::string_view line) {

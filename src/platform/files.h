@@ -31,11 +31,12 @@ public:
     // Appends one text line ended by CR LF to an existing text file.
     void appendLine(std::string_view name, std::string_view line);
 
-    // The next operation of that kind ("open", "read", "write", "create", "append") on that
-    // file fails as if the disk had refused it. For tests of the error paths.
+    // The next operation of that kind ("open", "read", "create", "write") on that file fails
+    // as if the disk had refused it. For tests of the error paths.
     void injectFailure(std::string op, std::string name);
 
-    // Reports a failed operation and ends the program.
+    // Reports a failed operation and ends the program with exit code 1. The report names the
+    // file by its path, so that it can be found when the run works in another directory.
     [[noreturn]] void fail(std::string_view op, std::string_view name, std::string_view reason) const;
 
 private:

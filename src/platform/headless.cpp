@@ -1,9 +1,37 @@
 #include "platform/headless.h"
 
-#include "common/types.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "common/types.h"
+
+namespace {
+
+constexpr int64_t msPerDay = 86400000;
+
+// Days since 1970-01-01 of a Gregorian date, and back (H. Hinnant's civil-date algorithms).
+int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CalendarDate civilFromDays(int64_t z) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    return CalendarDate{int(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+}  // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::string workDir, CalendarDate date, int64_t startMs, int stepMs)
     : Platform(std::move(workDir)), date_(date), ms_(startMs), stepMs_(stepMs) {}
@@ -20,53 +48,84 @@ void HeadlessPlatform::advance(int64_t ms) {
     ms_ += ms;
     if (waitLeftMs_ > 0) waitLeftMs_ = std::max<int64_t>(0, waitLeftMs_ - ms);
     if (holdLeftMs_ >= 0) {
+        // A click nobody read before time moved on is gone, as a quick click is on a PC.
         holdLeftMs_ -= ms;
-        if (holdLeftMs_ < 0) buttons_ = 0;
-    }
-}
-
-void HeadlessPlatform::feed() {
-    while (!events_.empty() && waitLeftMs_ <= 0 && holdLeftMs_ < 0) {
-        InputEvent e = events_.front();
-        events_.pop_front();
-        switch (e.kind) {
-        case InputEvent::Key: keys_.push_back(e.key); break;
-        case InputEvent::Move: setPointer(e.x, e.y); break;
-        case InputEvent::Press:
-            setPointer(e.x, e.y);
-            buttons_ = e.buttons;
-            holdLeftMs_ = e.ms;  // 0: released after one reading
-            return;              // the press must be seen before anything else happens
-        case InputEvent::WaitMs: waitLeftMs_ = e.ms; break;
+        if (holdLeftMs_ <= 0) {
+            holdLeftMs_ = -1;
+            buttons_ = 0;
         }
     }
 }
 
-bool HeadlessPlatform::keyPressed() {
-    feed();
-    return !keys_.empty();
+bool HeadlessPlatform::feed() {
+    bool applied = false;
+    bool prefix = false;  // the last key was 0: the code after it belongs to the same key
+    while (!events_.empty() && waitLeftMs_ <= 0 && holdLeftMs_ < 0) {
+        InputEvent& e = events_.front();
+        if (applied && !(prefix && e.kind == InputEvent::Key)) break;
+        switch (e.kind) {
+        case InputEvent::WaitUntil:
+            if (!e.ready()) return applied;
+            events_.pop_front();
+            break;
+        case InputEvent::WaitMs:
+            waitLeftMs_ = e.ms;
+            events_.pop_front();
+            break;
+        case InputEvent::Call: {
+            std::function<void()> action = std::move(e.action);
+            events_.pop_front();
+            if (action) action();
+            break;
+        }
+        case InputEvent::Key:
+            keys_.push_back(e.key);
+            prefix = e.key == 0;
+            applied = true;
+            events_.pop_front();
+            break;
+        case InputEvent::Move:
+            setPointer(e.x, e.y);
+            applied = true;
+            events_.pop_front();
+            break;
+        case InputEvent::Press:
+            if (e.x >= 0) setPointer(e.x, e.y);
+            buttons_ = e.buttons;
+            holdLeftMs_ = e.ms;
+            applied = true;
+            events_.pop_front();
+            break;
+        }
+    }
+    return applied;
+}
+
+void HeadlessPlatform::endOfInput() {
+    if (onInputExhausted) onInputExhausted();
+    throw ProgramExit{3};
 }
 
 int HeadlessPlatform::readKey() {
-    for (;;) {
-        feed();
-        if (!keys_.empty()) {
-            int k = keys_.front();
-            keys_.pop_front();
-            return k;
-        }
-        if (events_.empty() && waitLeftMs_ <= 0 && holdLeftMs_ < 0) {
-            if (onInputExhausted) onInputExhausted();
-            throw ProgramExit{3};
-        }
+    // Waiting for a key is a blocking wait: virtual time runs on and input keeps arriving.
+    while (keys_.empty()) {
+        if (inputExhausted()) endOfInput();
         advance(stepMs_);
+        feed();
     }
+    int k = keys_.front();
+    keys_.pop_front();
+    quietPasses_ = 0;
+    return k;
+}
+
+void HeadlessPlatform::showPointer() {
+    if (pointerCounter_ < 0) ++pointerCounter_;
 }
 
 MouseReading HeadlessPlatform::readMouseOnce() {
-    feed();
     MouseReading r{buttons_, mouseX_, mouseY_};
-    if (holdLeftMs_ == 0) {  // a click: pressed for exactly one reading
+    if (holdLeftMs_ == 0) {  // a click: down for exactly one reading
         holdLeftMs_ = -1;
         buttons_ = 0;
     } else if (holdLeftMs_ > 0) {
@@ -81,8 +140,8 @@ void HeadlessPlatform::setPointer(int x, int y) {
 }
 
 void HeadlessPlatform::setVerticalRange(int minY, int maxY) {
-    minY_ = minY;
-    maxY_ = maxY;
+    minY_ = std::clamp(std::min(minY, maxY), 0, 479);
+    maxY_ = std::clamp(std::max(minY, maxY), 0, 479);
     mouseY_ = std::clamp(mouseY_, minY_, maxY_);
 }
 
@@ -92,13 +151,21 @@ void HeadlessPlatform::tone(int hz, int ms) {
 }
 
 RealTime HeadlessPlatform::now() {
-    int64_t t = ms_ % 86400000;
+    int64_t t = ms_ % msPerDay;
     return RealTime{int(t / 3600000), int(t / 60000 % 60), int(t / 1000 % 60), int(t / 10 % 100)};
 }
 
+CalendarDate HeadlessPlatform::today() {
+    return civilFromDays(daysFromCivil(date_.year, date_.month, date_.day) + ms_ / msPerDay);
+}
+
 void HeadlessPlatform::pass(bool) {
+    ++passes_;
     advance(stepMs_);
-    feed();
+    const bool applied = feed();
+    // The script has ended once a whole pass has gone by with nothing left to give: the pass
+    // after the last action still belongs to it, so that the program can act on that action.
+    quietPasses_ = applied || !inputExhausted() ? 0 : quietPasses_ + 1;
     if (afterPass) afterPass();
-    if (inputExhausted() && onInputExhausted) onInputExhausted();
+    if (quietPasses_ >= 2) endOfInput();
 }

@@ -2,22 +2,36 @@
 // pass and by the length of every blocking wait, and input fed from a queue of events (the
 // script runner fills it; tests push events directly). Deterministic: the same input gives
 // the same run.
+//
+// Input reaches the program at pass boundaries, one action per pass (a key, a move, a press),
+// so that a key typed after a move acts at the new pointer position, as a person's would.
+// Blocking waits (a key wait, a held button) count as passes of their own.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
-// One input event. Mouse events replace the mouse state; a "press" lasts `holdMs` of virtual
-// time (one reading when 0), then the buttons are released.
+// One input event.
 struct InputEvent {
-    enum Kind { Key, Move, Press, WaitMs } kind = Key;
-    int key = 0;        // Key: the code (an extended key is pushed as two events 0 and code)
-    int x = 0, y = 0;   // Move, Press
-    int buttons = 0;    // Press
-    int64_t ms = 0;     // Press: hold time; WaitMs: virtual time to let pass before the next event
+    enum Kind {
+        Key,        // `key`: a code into the keyboard buffer; 0 brings the code after it along
+        Move,       // the pointer to x, y
+        Press,      // `buttons` down at x, y (x < 0: where the pointer is) for `ms` of virtual
+                    // time, then released; 0 ms: a click, down for one reading
+        WaitMs,     // let `ms` of virtual time pass before the next event
+        WaitUntil,  // hold the next events back until `ready` returns true (checked every pass)
+        Call,       // run `action` when reached, e.g. to take a snapshot
+    } kind = Key;
+    int key = 0;
+    int x = 0, y = 0;
+    int buttons = 0;
+    int64_t ms = 0;
+    std::function<bool()> ready{};
+    std::function<void()> action{};
 };
 
 class HeadlessPlatform : public Platform {
@@ -25,15 +39,16 @@ public:
     // startMs: virtual real time in milliseconds since midnight of `date`.
     HeadlessPlatform(std::string workDir, CalendarDate date, int64_t startMs, int stepMs = 10);
 
-    void openGraphics() override { graphicsOpen_ = true; }
+    void openGraphics() override { graphicsOpen_ = graphicsEverOpened_ = true; }
     void closeGraphics() override { graphicsOpen_ = false; }
     void textClear() override {}
+    // Text mode is standard output.
     void textWriteLine(std::string_view line) override;
 
-    bool keyPressed() override;
+    bool keyPressed() override { return !keys_.empty(); }
     int readKey() override;
 
-    void showPointer() override { ++pointerCounter_; }
+    void showPointer() override;
     void hidePointer() override { --pointerCounter_; }
     MouseReading readMouseOnce() override;
     void setPointer(int x, int y) override;
@@ -41,7 +56,7 @@ public:
 
     void tone(int hz, int ms) override;
     RealTime now() override;
-    CalendarDate today() override { return date_; }
+    CalendarDate today() override;
     void pass(bool busy) override;
 
     // --- for the script runner and tests ---
@@ -50,24 +65,33 @@ public:
     void pushExtendedKey(int code) { pushKey(0); pushKey(code); }
     void pushClick(int x, int y, int buttons = 1) { push({InputEvent::Press, 0, x, y, buttons, 0}); }
     void pushWait(int64_t ms) { push({InputEvent::WaitMs, 0, 0, 0, 0, ms}); }
+    // True once nothing is queued, waited for or held: no further input will come.
     bool inputExhausted() const { return events_.empty() && waitLeftMs_ <= 0 && holdLeftMs_ < 0; }
-    // Called when a blocking read finds no more input: the runner ends the run (exit code 3).
+    // Called when the program wants input that will never come: the run then ends with
+    // ProgramExit{3}. The app reports it; tests may leave it empty.
     std::function<void()> onInputExhausted;
-    // Called after every pass, with the virtual time; the script runner uses it for snapshots.
+    // Called after every pass; tests use it to count passes.
     std::function<void()> afterPass;
 
     int64_t virtualMs() const { return ms_; }
     void advance(int64_t ms);
+    int64_t passes() const { return passes_; }
     bool graphicsOpen() const { return graphicsOpen_; }
-    bool pointerVisible() const { return pointerCounter_ > 0; }
+    bool graphicsEverOpened() const { return graphicsEverOpened_; }
+    bool pointerVisible() const { return pointerCounter_ == 0; }
     int pointerX() const { return mouseX_; }
     int pointerY() const { return mouseY_; }
+    int pointerMinY() const { return minY_; }
+    int pointerMaxY() const { return maxY_; }
     const std::string& textOutput() const { return text_; }
     struct Tone { int hz, ms; int64_t atMs; };
     const std::vector<Tone>& tones() const { return tones_; }
 
 private:
-    void feed();  // applies queued events whose time has come
+    // Applies queued events whose time has come, up to and including one action.
+    // Returns true when it applied an action.
+    bool feed();
+    [[noreturn]] void endOfInput();
 
     CalendarDate date_;
     int64_t ms_;
@@ -75,12 +99,17 @@ private:
     std::deque<InputEvent> events_;
     std::deque<int> keys_;
     int64_t waitLeftMs_ = 0;
-    int64_t holdLeftMs_ = -1;  // >= 0 while a press is held
+    int64_t holdLeftMs_ = -1;  // >= 0 while a press is down
     int buttons_ = 0;
     int mouseX_ = 320, mouseY_ = 240;
     int minY_ = 0, maxY_ = 479;
-    int pointerCounter_ = 0;
+    // The mouse driver's show counter: the pointer is visible at 0, hidden below; it starts
+    // hidden and a show never takes it above 0.
+    int pointerCounter_ = -1;
     bool graphicsOpen_ = false;
+    bool graphicsEverOpened_ = false;
+    int quietPasses_ = 0;
+    int64_t passes_ = 0;
     std::string text_;
     std::vector<Tone> tones_;
 };

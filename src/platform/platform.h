@@ -71,6 +71,11 @@ public:
     // so a window backend may yield the processor for about a millisecond.
     virtual void pass(bool busy) = 0;
 
+    // Start-up says when the main loop begins: closing the window means Alt+X from then on,
+    // and "< KONIEC >" on the screens before it.
+    void setMainLoopRunning(bool running) { mainLoopRunning_ = running; }
+    bool mainLoopRunning() const { return mainLoopRunning_; }
+
     // Random numbers, seeded from the clock: uniform 0..n-1.
     void seedRandom(uint32_t seed) { rng_.seed(seed); }
     int random(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
@@ -79,4 +84,5 @@ private:
     Graphics gfx_;
     Files files_;
     std::mt19937 rng_{1};
+    bool mainLoopRunning_ = false;
 };

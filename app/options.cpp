@@ -1,0 +1,138 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+constexpr const char* versionText = "stavadlo 1.64";
+
+constexpr const char* scriptHelp = R"(Script commands for --headless, one a line (# starts a comment):
+  wait DURATION             let real time pass: 250ms, 5s, 2m, 1h
+  until HH:MM[:SS]          run until the simulated time of day next reaches it
+  move X Y                  move the pointer (640 x 480 screen coordinates)
+  click X Y [left|right]    press a button at X Y for one mouse reading
+  hold left|right DURATION  hold a button down where the pointer is
+  key K                     a character (+ - v K ...), F1..F10, alt+x, enter, esc
+  snapshot FILE.png         write the screen as a 16-colour palette PNG (in DIR)
+Exit codes: 0 orderly quit, 1 every other end of the program, 2 refused command line or
+script, 3 the script ended before the program did.
+)";
+
+// The month lengths of the timetable's calendar: the years 2001 and 2002 have no leap day.
+int daysInMonth(int month) {
+    switch (month) {
+    case 2: return 28;
+    case 4: case 6: case 9: case 11: return 30;
+    default: return 31;
+    }
+}
+
+bool gregorianLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// --date DD.MM.YYYY inside the timetable's period of validity.
+std::string checkSimDate(const std::string& text, StartOptions* out) {
+    std::smatch m;
+    static const std::regex form(R"((\d{2})\.(\d{2})\.(\d{4}))");
+    if (!std::regex_match(text, m, form)) return "expected a date as DD.MM.YYYY, e.g. 10.06.2001";
+    const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month)) return text + " is no date";
+    const long d = year * 10000L + month * 100L + day;
+    if (d < 20010610 || d > 20021214)
+        return text + " lies outside the timetable's period of validity, 10.06.2001 to 14.12.2002";
+    if (out) {
+        out->day = day;
+        out->month = month;
+        out->year = year;
+    }
+    return {};
+}
+
+// --now YYYY-MM-DDTHH:MM:SS, any real moment.
+std::string checkNow(const std::string& text, Options* out) {
+    std::smatch m;
+    static const std::regex form(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2}))");
+    if (!std::regex_match(text, m, form)) return "expected a moment as YYYY-MM-DDTHH:MM:SS, e.g. 2001-06-10T05:00:00";
+    const int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
+    const int h = std::stoi(m[4]), mi = std::stoi(m[5]), s = std::stoi(m[6]);
+    const int monthDays = mo == 2 && gregorianLeap(y) ? 29 : daysInMonth(mo);
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays || h > 23 || mi > 59 || s > 59)
+        return text + " is no moment of the calendar";
+    if (out) {
+        out->haveNow = true;
+        out->nowDate = CalendarDate{y, mo, d};
+        out->nowMs = ((h * 60 + mi) * 60 + s) * int64_t(1000);
+    }
+    return {};
+}
+
+}  // namespace
+
+int parseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Elektronicke stavadlo: training simulator of the remote-controlled interlocking of a "
+                 "narrow-gauge mountain railway. Without options it opens its window and starts with the title "
+                 "and parameters screens; the railway's data files KVA.* are read from the working directory.",
+                 "stavadlo"};
+    app.footer(scriptHelp);
+    app.set_version_flag("--version", versionText);
+
+    std::string simDate, now;
+    int hour = -1;
+    app.add_option("-C", o.workDir, "Work in DIR: the data files are read and the outputs written there")
+        ->option_text("DIR")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--headless", o.headless, "No window: a virtual clock and input from a script");
+    CLI::Option* script = app.add_option("--script", o.scriptFile, "The input of a --headless run, one command a "
+                                                                   "line (below)")
+                              ->option_text("FILE")
+                              ->check(CLI::ExistingFile);
+    CLI::Option* nowOption = app.add_option("--now", now, "The virtual PC clock's start in a --headless run "
+                                                          "(default: the real time)")
+                                 ->option_text("YYYY-MM-DDTHH:MM:SS")
+                                 ->check([](const std::string& s) { return checkNow(s, nullptr); });
+    CLI::Option* step = app.add_option("--step-ms", o.stepMs, "Virtual milliseconds per main-loop pass in a "
+                                                              "--headless run (default 10)")
+                            ->option_text("MS")
+                            ->check(CLI::Range(1, 1000));
+    CLI::Option* scale = app.add_option("--scale", o.scale, "Window size as a whole multiple of 640 x 480 "
+                                                            "(default: the largest that fits the display)")
+                             ->option_text("N")
+                             ->check(CLI::Range(1, 16));
+    CLI::Option* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Full screen, the picture at the largest "
+                                                                         "whole factor");
+    CLI::Option* date = app.add_option("--date", simDate, "Simulated date, 10.06.2001 .. 14.12.2002; with --hour it "
+                                                          "skips the title and parameters screens")
+                            ->option_text("DD.MM.YYYY")
+                            ->check([](const std::string& s) { return checkSimDate(s, nullptr); });
+    CLI::Option* hourOption = app.add_option("--hour", hour, "Start hour 0..23, together with --date")
+                                  ->option_text("H")
+                                  ->check(CLI::Range(0, 23));
+
+    try {
+        app.parse(argc, argv);
+        // The pairs are checked here rather than declared, which keeps them out of --help.
+        if (!o.headless)
+            for (CLI::Option* only : {script, nowOption, step})
+                if (only->count() > 0) throw CLI::ValidationError(only->get_name(), "only with --headless");
+        if (o.headless)
+            for (CLI::Option* only : {scale, fullscreen})
+                if (only->count() > 0) throw CLI::ValidationError(only->get_name(), "only with a window, not with --headless");
+        if (scale->count() > 0 && fullscreen->count() > 0)
+            throw CLI::ValidationError("--scale", "not with --fullscreen, which takes the largest whole factor");
+        if ((date->count() > 0) != (hourOption->count() > 0))
+            throw CLI::ValidationError(date->count() > 0 ? "--date" : "--hour", "--date and --hour go together");
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    if (!now.empty()) checkNow(now, &o);
+    if (!simDate.empty()) {
+        checkSimDate(simDate, &o.start);
+        o.start.haveDate = true;
+        o.start.hour = hour;
+    }
+    return -1;
+}
