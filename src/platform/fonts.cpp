@@ -37,16 +37,21 @@ StrokeScale strokeScale(const StrokeFont& font, int size) {
     return {font.scaleX * sizeMul[size] / sizeDiv[size], font.scaleY * sizeMul[size] / sizeDiv[size]};
 }
 
+bool strokeFontUsable(const StrokeFontData& d) {
+    if (!d.glyphs || !d.points || d.pointCount <= 0) return false;
+    // The screens' texts need every character from the space to the tilde.
+    if (d.firstChar > ' ' || d.firstChar + d.glyphCount <= '~') return false;
+    for (int g = 0; g < d.glyphCount; ++g)
+        if (uint64_t(d.glyphs[g].firstPoint) + d.glyphs[g].pointCount > uint64_t(d.pointCount)) return false;
+    return true;
+}
+
 bool registerFonts() {
     bool bitmapInked = false;
     for (const auto& glyph : fontdata::bitmap8x8)
         for (uint8_t row : glyph) bitmapInked = bitmapInked || row != 0;
     if (!bitmapInked) return false;
-    for (const StrokeFont& f : fonts) {
-        const StrokeFontData* d = f.data;
-        if (!d || !d->glyphs || !d->points || d->glyphCount < 95 || d->pointCount <= 0) return false;
-        for (int g = 0; g < d->glyphCount; ++g)
-            if (d->glyphs[g].firstPoint + d->glyphs[g].pointCount > uint32_t(d->pointCount)) return false;
-    }
+    for (const StrokeFont& f : fonts)
+        if (!f.data || !strokeFontUsable(*f.data)) return false;
     return true;
 }

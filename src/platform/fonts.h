@@ -65,6 +65,10 @@ struct StrokeScale {
 };
 StrokeScale strokeScale(const StrokeFont& font, int size);
 
+// Whether a stroked font holds glyphs for all of printable ASCII whose strokes lie within
+// its point table.
+bool strokeFontUsable(const StrokeFontData& font);
+
 // Checks that every embedded font table is present and holds glyphs; start-up ends the
 // program when this fails.
 bool registerFonts();

@@ -51,6 +51,13 @@ int scaled(int units, int scale) {
     return int(v >= 0 ? v / 1000 : -((-v + 999) / 1000));
 }
 
+// The same, rounded down: glyphs drawn this way keep a column of space on their right,
+// which at the small sizes keeps neighbouring letters such as "LI" apart.
+int scaledDown(int units, int scale) {
+    long v = long(units) * scale;
+    return int(v >= 0 ? v / 1000 : -((-v + 999) / 1000));
+}
+
 // Offsets (dx, dy) of a circle's outline from its centre, by the midpoint algorithm, with the
 // widest |dx| of each row for filling; row r is halfWidth[r + radius].
 struct CircleShape {
@@ -291,7 +298,7 @@ void Graphics::outStrokedText(int x, int y, std::string_view text) {
                 penDown = false;
                 continue;
             }
-            int px = x + scaled(v.x - g.left, s.x), py = y + scaled(v.y - f.top, s.y);
+            int px = x + scaledDown(v.x - g.left, s.x), py = y + scaled(v.y - f.top, s.y);
             drawLine(penDown ? lastX : px, penDown ? lastY : py, px, py, colour_, solidPattern);
             lastX = px;
             lastY = py;

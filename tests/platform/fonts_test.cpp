@@ -2,7 +2,12 @@
 // the stroked fonts' sizes let the screens' texts fit their boxes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/fonts.h"
@@ -29,6 +34,23 @@ Extent inked(const Graphics& g, int colour) {
 }
 
 TEST(Fonts, AllFontsRegister) { EXPECT_TRUE(registerFonts()); }
+
+TEST(Fonts, AStrokedFontThatCannotBeDrawnIsRefused) {
+    const StrokePoint points[] = {{0, 0}, {1, 1}};
+    const StrokeGlyph glyphs[95] = {};
+    StrokeGlyph pastTheEnd[95] = {};
+    pastTheEnd[33] = {-5, 5, 2, 1};  // its second point lies beyond the table
+    const struct { const char* what; StrokeFontData font; bool usable; } cases[] = {
+        {"complete", {"t", 32, 95, glyphs, points, 2}, true},
+        {"no glyphs", {"t", 32, 0, glyphs, points, 2}, false},
+        {"no glyph table", {"t", 32, 95, nullptr, points, 2}, false},
+        {"no points", {"t", 32, 95, glyphs, points, 0}, false},
+        {"lacks the tilde", {"t", 32, 94, glyphs, points, 2}, false},
+        {"starts after the space", {"t", 33, 95, glyphs, points, 2}, false},
+        {"stroke beyond the points", {"t", 32, 95, pastTheEnd, points, 2}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(strokeFontUsable(c.font), c.usable) << c.what;
+}
 
 // The glyphs of the VGA console font under their code page 437 codes, as the screens use them.
 TEST(Fonts, CodePage437GlyphsTheScreensDraw) {
@@ -213,6 +235,61 @@ TEST(Fonts, CharactersWithoutAStrokedGlyphTakeNoSpace) {
     g.outText(10, 10, std::string("\x01\xC8", 2));
     EXPECT_EQ(g.textWidth(std::string("\x01\xC8", 2)), 0);
     EXPECT_TRUE(inked(g, White).empty());
+}
+
+// --- the generator, run as the build runs it ---
+
+const std::string consoleFont = "/usr/share/consolefonts/Uni2-VGA8.psf.gz";
+const std::string hershey = "/usr/share/hershey-fonts/";
+
+struct Generated {
+    int status;
+    bool written;
+};
+
+Generated runFontgen(const std::string& psf, const std::string& small) {
+    const std::string out = ::testing::TempDir() + "font_data_test.cpp";
+    std::remove(out.c_str());
+    std::string command = std::string(STAVADLO_BINARY_DIR) + "/fontgen --out " + out + " --psf " + psf +
+                          " --stroke triplex=" + hershey + "timesr.jhf --stroke small=" + small +
+                          " --stroke sansSerif=" + hershey + "futural.jhf --stroke gothic=" + hershey +
+                          "gothiceng.jhf 2>/dev/null";
+    int raw = std::system(command.c_str());
+    Generated g{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::ifstream(out).good()};
+    std::remove(out.c_str());
+    return g;
+}
+
+std::string writeTemp(const std::string& name, const std::string& bytes) {
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(FontGenerator, UnreadableOrIncompleteSourcesFailWithoutOutput) {
+    if (!std::ifstream(consoleFont) || !std::ifstream(hershey + "rowmans.jhf")) GTEST_SKIP() << "font packages not installed";
+    const std::string rowmans = hershey + "rowmans.jhf";
+    // A PSF1 header for 256 glyphs of 8 rows without a Unicode table, then the glyphs.
+    const std::string noTable = writeTemp("no_table.psf", std::string("\x36\x04\x00\x08", 4) + std::string(256 * 8, '\0'));
+    const std::string shortPsf = writeTemp("short.psf", std::string("\x36\x04\x02\x08", 4) + std::string(100, '\0'));
+    const std::string fewGlyphs = writeTemp("few.jhf", "12345  1JZ\n12345  9MWRFRT RRYQZR[SZRY\n");
+    const std::string cutGlyph = writeTemp("cut.jhf", "12345  9MWRFRT RR\n");
+    const struct { const char* what; std::string psf, small; } cases[] = {
+        {"missing console font", ::testing::TempDir() + "no_such.psf.gz", rowmans},
+        {"console font without a Unicode table", noTable, rowmans},
+        {"console font cut short", shortPsf, rowmans},
+        {"missing stroked font", consoleFont, ::testing::TempDir() + "no_such.jhf"},
+        {"stroked font without all of ASCII", consoleFont, fewGlyphs},
+        {"stroked glyph cut short", consoleFont, cutGlyph},
+    };
+    for (const auto& c : cases) {
+        Generated g = runFontgen(c.psf, c.small);
+        EXPECT_NE(g.status, 0) << c.what;
+        EXPECT_FALSE(g.written) << c.what;
+    }
+    Generated good = runFontgen(consoleFont, rowmans);
+    EXPECT_EQ(good.status, 0);
+    EXPECT_TRUE(good.written);
 }
 
 }  // namespace

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/backend/png_snapshot.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -324,6 +331,104 @@ TEST(Graphics, FloodFillFromABorderPixelOrOffScreenDoesNothing) {
     g.floodFill(-1, 5, Red);
     g.floodFill(5, 480, Red);
     EXPECT_EQ(countColour(g, Yellow), 0);
+}
+
+// --- snapshots ---
+
+struct DecodedPng {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;
+};
+
+// libpng reports errors by long jump; the file is opened and closed outside its reach.
+bool decodePng(std::FILE* f, DecodedPng& d) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_get_IHDR(png, info, &d.width, &d.height, &d.bitDepth, &d.colourType, nullptr, nullptr, nullptr);
+    png_colorp colours = nullptr;
+    int n = 0;
+    if (png_get_PLTE(png, info, &colours, &n)) d.palette.assign(colours, colours + n);
+    png_bytepp rows = png_get_rows(png, info);
+    for (png_uint_32 y = 0; y < d.height; ++y) d.rows.emplace_back(rows[y], rows[y] + d.width);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+DecodedPng readPng(const std::string& path) {
+    DecodedPng d;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return d;
+    if (!decodePng(f, d)) d = DecodedPng{};
+    std::fclose(f);
+    return d;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Snapshot, PaletteIndicesAreTheScreenColours) {
+    Graphics g;
+    for (int c = 0; c < 16; ++c) {
+        g.setFillStyle(SolidFill, c);
+        g.bar(c * 40, 0, c * 40 + 39, 479);
+    }
+    g.setColor(White);
+    g.line(0, 479, 639, 0);
+    const std::string path = ::testing::TempDir() + "snapshot_colours.png";
+    ASSERT_TRUE(writePalettePng(path, g));
+
+    DecodedPng d = readPng(path);
+    ASSERT_EQ(d.width, 640u);
+    ASSERT_EQ(d.height, 480u);
+    EXPECT_EQ(d.bitDepth, 8);
+    EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
+    const uint8_t expected[16][3] = {
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    };
+    ASSERT_EQ(d.palette.size(), 16u);
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(d.palette[c].red, expected[c][0]) << c;
+        EXPECT_EQ(d.palette[c].green, expected[c][1]) << c;
+        EXPECT_EQ(d.palette[c].blue, expected[c][2]) << c;
+    }
+    int mismatches = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) mismatches += d.rows[y][x] != g.getPixel(x, y);
+    EXPECT_EQ(mismatches, 0);
+    std::remove(path.c_str());
+}
+
+TEST(Snapshot, EqualScreensGiveEqualFiles) {
+    Graphics g;
+    g.setFillStyle(CloseDotFill, Blue);
+    g.bar(0, 0, 639, 479);
+    const std::string a = ::testing::TempDir() + "snapshot_a.png", b = ::testing::TempDir() + "snapshot_b.png";
+    ASSERT_TRUE(writePalettePng(a, g));
+    ASSERT_TRUE(writePalettePng(b, g));
+    std::string bytes = fileBytes(a);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, fileBytes(b));
+    EXPECT_EQ(bytes.find("tIME"), std::string::npos);
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+}
+
+TEST(Snapshot, UnwritablePathIsReported) {
+    Graphics g;
+    EXPECT_FALSE(writePalettePng(::testing::TempDir() + "no_such_directory/screen.png", g));
 }
 
 }  // namespace

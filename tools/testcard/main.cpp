@@ -39,7 +39,7 @@ void patterns(Graphics& g, int y) {
         g.bar(x + 4, y + 1, x + 36, y + 17);
         g.setColor(White);
         g.setTextStyle(SmallFont, 4);
-        g.outText(x + 16 - g.textWidth(std::to_string(p)) / 2 + 2, y + 15, std::to_string(p));
+        g.outText(x + 20 - g.textWidth(std::to_string(p)) / 2, y + 16, std::to_string(p));
     }
 }
 
@@ -129,8 +129,11 @@ void smallFont(Graphics& g, int y) {
     g.setColor(White);
     g.outText(90, y + 32, "10.06.");
     g.outText(145, y + 32, "2001, Pondelok");
+    g.bar(310, y + 32, 600, y + 52);
     g.setColor(Black);
-    g.outText(320, y + 32, "POZRIEM SI  < START >");
+    g.outText(320, y + 32, "POZRIEM SI");
+    g.setColor(LightGreen);
+    g.outText(440, y + 32, "< START >");
 
     label(g, 4, y + 62, "font 2/7");
     g.setTextStyle(SmallFont, 7);
@@ -138,6 +141,41 @@ void smallFont(Graphics& g, int y) {
     g.outText(80, y + 56, "DATUM SIMULACIE");
     g.setColor(LightGreen);
     g.outText(300, y + 56, "ZACIATOCNY CAS");
+}
+
+// A station track as the diagram draws it: two standing trains with their departure dots,
+// the numbers right-aligned to end 40 pixels along the track, and a track-number label.
+void diagramSample(Graphics& g, int x, int y) {
+    label(g, x, y - 16, "diagram");
+    const struct { const char* number; int dot; } trains[] = {{"8102", Red}, {"N81020", Yellow}};
+    for (int i = 0; i < 2; ++i) {
+        int x1 = x + 10, y1 = y + 12 * i, n = int(std::string(trains[i].number).size());
+        g.setColor(Red);
+        g.line(x1, y1, x1 + 80, y1);
+        g.setColor(trains[i].dot);
+        g.setFillStyle(SolidFill, trains[i].dot);
+        g.pieSlice(x1 + 35 - 6 * n, y1, 0, 360, 2);
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(x1 + 40 - (6 * n + 2), y1 - 4, x1 + 40, y1 + 4);
+        g.setTextStyle(SmallFont, 4);
+        g.setColor(Red);
+        g.outText(x1 + 40 - 6 * n, y1 - 6, trains[i].number);
+    }
+    g.setColor(DarkGray);
+    g.line(x + 10, y + 24, x + 90, y + 24);
+    g.setFillStyle(EmptyFill, Black);
+    g.bar(x + 42, y + 20, x + 50, y + 28);
+    g.setTextStyle(SmallFont, 4);
+    g.outText(x + 44, y + 18, "3");
+    g.setColor(LightGray);
+    g.outText(x + 100, y - 6, "LIPOVEC-HORY");
+    g.setColor(LightGreen);
+    g.setTextStyle(DefaultFont, 1);
+    g.outText(x + 100, y + 9, std::string(1, char(27)));
+    g.setTextStyle(SmallFont, 4);
+    g.outText(x + 108, y + 6, "8102");
+    g.setColor(White);
+    g.outText(x + 108 + g.textWidth("8102"), y + 6, " ,smer Kosno");
 }
 
 }  // namespace
@@ -163,7 +201,7 @@ int main(int argc, char** argv) {
     g.setColor(LightBlue);
     g.outText(90, 224, "PARAMETRE SIMULACIE");
 
-    label(g, 4, 300, "font 4/7");
+    label(g, 4, 262, "font 4/7");
     g.setTextStyle(GothicFont, 7);
     g.setColor(Blue);
     g.outText(33, 267, "Elektronicke stavadlo");
@@ -178,6 +216,8 @@ int main(int argc, char** argv) {
     g.setTextStyle(TriplexFont, 3);
     g.setColor(LightRed);
     g.outText(80, 406, "Triplex Verzia 1.64");
+
+    diagramSample(g, 380, 380);
 
     if (!writePalettePng(argv[1], g)) {
         std::fprintf(stderr, "testcard: cannot write %s\n", argv[1]);
