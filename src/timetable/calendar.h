@@ -1,0 +1,35 @@
+// The running-day calendar: eight groups of trains, each with the days of 2001 and of 2002 on
+// which its trains run. Any year other than 2001 reads the 2002 days, so a date after the
+// timetable period still gets an answer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "timetable/timetable.h"
+
+// An inclusive run of days, from day/month to day/month of the same year.
+struct DayRange {
+    uint8_t fromDay, fromMonth, toDay, toMonth;
+};
+
+struct CalendarGroup {
+    char name;                      // 'A'..'H'
+    const char* const* trains;      // the train numbers of the group
+    int trainCount;
+    const DayRange* days[2];        // [0] the days of 2001, [1] of 2002
+    int dayRangeCount[2];
+};
+
+inline constexpr int calendarGroupCount = 8;
+extern const CalendarGroup calendarGroups[calendarGroupCount];
+
+// The 31-character string of a group (index 0..7) for a year and month 1..12: character d-1 is
+// 'I' when the group's trains run on day d, 'N' otherwise (also for days the month lacks).
+std::string_view monthString(int group, int year, int month);
+
+// The group that lists the train (exact match), or -1.
+int calendarGroupOf(std::string_view trainNumber);
+
+// Whether the train runs on the date; a train in no group never runs.
+bool runsOn(std::string_view trainNumber, const CirculationDate& date);

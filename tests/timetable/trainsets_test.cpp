@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/world.h"
+#include "platform/headless.h"
+#include "timetable/calendar.h"
+#include "timetable/trainsets.h"
+
+namespace {
+
+std::string freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-trainsets-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+struct Placed {
+    uint8_t hour;
+    std::string train;
+    int element;
+    bool operator==(const Placed&) const = default;
+};
+
+std::vector<Placed> readSup(World& w) {
+    std::vector<Placed> out;
+    const Bytes b = w.files().readRecords("KVA.SUP", trainsetRecordSize);
+    for (std::size_t at = 0; at < b.size(); at += trainsetRecordSize) {
+        const TrainsetRecord r = decodeTrainset(b.data() + at);
+        out.push_back({r.hour, r.trainNumber.str(), r.elementId});
+    }
+    return out;
+}
+
+struct ProtocolEntry {
+    char kind;
+    int32_t time;
+    int station, track;
+    std::string train;
+};
+
+std::vector<ProtocolEntry> readProtocol(World& w) {
+    std::vector<ProtocolEntry> out;
+    const Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
+    for (std::size_t at = 0; at < b.size(); at += protocolRecordSize) {
+        const uint8_t* p = b.data() + at;
+        int32_t t = int32_t(p[1] | p[2] << 8 | p[3] << 16 | uint32_t(p[4]) << 24);
+        out.push_back({char(p[0]), t, p[5], p[6], std::string(reinterpret_cast<const char*>(p + 8), p[7])});
+    }
+    return out;
+}
+
+// Every station track the plan names, with its track section, station and the label it has
+// on the diagram, and a timetable for the trains a test looks at.
+class PlanRig {
+public:
+    PlanRig(const std::string& name, int day, int month, int year, int hour)
+        : pc_(freshDir(name), CalendarDate{year, month, day}, 0), w_(pc_) {
+        const std::pair<int, const char*> tracks[] = {
+            {101, "1"}, {102, "2"}, {108, "1"}, {109, "2"}, {113, "3"}, {114, "1"}, {116, "1"},
+            {117, "2"}, {123, "3"}, {124, "1"}, {125, "2"}, {126, "4"}, {129, "2"}, {130, "1"},
+            {135, "1"}, {136, "3"}, {139, "2"}, {140, "1"}, {141, "3"}, {147, "11"}, {148, "9"},
+            {152, "1"}, {153, "2"}};
+        int k = 0;
+        for (auto [element, label] : tracks) {
+            ++k;
+            StationTrack& t = w_.layout.stationTracks[k];
+            t.section = uint8_t(k);
+            t.elementId = uint8_t(element);
+            t.stationIndex = uint8_t(trainsetStationNumber(element));
+            t.trackKind = 'D';
+            t.trackLabel = label;
+            t.departureTime = idleTime;
+            w_.layout.trackSections[k].state = 'V';
+        }
+        ConsoleState& c = w_.console;
+        c.simDay = uint16_t(day);
+        c.simMonth = uint16_t(month);
+        c.simYear = uint16_t(year);
+        c.startHour = uint16_t(hour);
+        c.simTime = hour * 36000;
+        createProtocol(w_);
+        timetable({});
+    }
+
+    void timetable(const std::vector<TimetableRecord>& records) {
+        Bytes gvd;
+        for (const TimetableRecord& r : records) encodeTimetable(r, gvd);
+        w_.files().writeAll("KVA.GVD", gvd);
+    }
+
+    World& w() { return w_; }
+    const StationTrack& track(int element) { return w_.layout.stationTracks[findStationTrack(w_, element)]; }
+
+private:
+    HeadlessPlatform pc_;
+    World w_;
+};
+
+// The expected KVA.SUP: the plan's records in order, each condition read off the month
+// strings directly.
+std::vector<Placed> expectedSup(const CirculationDate& d) {
+    std::vector<Placed> out;
+    for (int k = 0; k < trainsetPlanLength; ++k) {
+        const TrainsetPlanEntry& e = trainsetPlan[k];
+        bool runs = true;
+        if (e.condition != nullptr) {
+            const int g = calendarGroupOf(e.condition);
+            runs = g >= 0 && monthString(g, d.year, d.month)[d.day - 1] == 'I';
+        }
+        if (runs) out.push_back({e.hour, e.train, e.elementId});
+        else if (e.otherwise != nullptr)
+            out.push_back({e.hour, e.otherwise, e.otherwiseElement ? e.otherwiseElement : e.elementId});
+    }
+    return out;
+}
+
+TEST(TrainsetPlan, KvaSupHoldsThePlanEvaluatedForTheDate) {
+    for (CirculationDate d : {CirculationDate{10, 6, 2001}, CirculationDate{1, 5, 2002}}) {
+        PlanRig rig("sup-" + std::to_string(d.year), d.day, d.month, d.year, 6);
+        setCirculationDate(rig.w(), d.day, d.month, d.year);
+        writeTrainsetPlan(rig.w());
+        EXPECT_EQ(readSup(rig.w()), expectedSup(d)) << d.day << "." << d.month << "." << d.year;
+    }
+}
+
+TEST(TrainsetPlan, ConditionsOfTheTwoDates) {
+    const std::vector<Placed> summer = expectedSup({10, 6, 2001});
+    const std::vector<Placed> may = expectedSup({1, 5, 2002});
+    auto has = [](const std::vector<Placed>& v, Placed p) { return std::find(v.begin(), v.end(), p) != v.end(); };
+    EXPECT_TRUE(has(summer, {6, "8005", 148}));
+    EXPECT_FALSE(has(may, {6, "8005", 148}));
+    EXPECT_TRUE(has(summer, {7, "8157", 139}));  // no 8107 on a Sunday
+    EXPECT_TRUE(has(may, {7, "8107", 135}));     // a school day
+    EXPECT_TRUE(has(may, {9, "N8106", 124}));    // off season
+    EXPECT_TRUE(has(summer, {9, "8108", 124}));
+    // 8060 follows 8057, not its own group: neither summer nor May has it.
+    EXPECT_FALSE(has(summer, {17, "8060", 152}));
+    EXPECT_TRUE(has(expectedSup({20, 12, 2001}), {17, "8060", 152}));
+    EXPECT_EQ(summer.size(), 154u);  // counted off the plan by hand
+}
+
+TEST(PlaceTrainsets, SixOClockDependsOn8005) {
+    PlanRig summer("six-summer", 10, 6, 2001, 6);
+    placeTrainsets(summer.w());
+    EXPECT_EQ(summer.track(148).trainNumber.view(), "8005");
+    EXPECT_EQ(summer.track(148).departureState, 'D');
+    EXPECT_EQ(summer.w().layout.trackSections[summer.track(148).section].state, 'O');
+
+    PlanRig may("six-may", 1, 5, 2002, 6);
+    placeTrainsets(may.w());
+    EXPECT_TRUE(may.track(148).trainNumber.empty());
+    EXPECT_EQ(may.w().layout.trackSections[may.track(148).section].state, 'V');
+}
+
+TEST(PlaceTrainsets, SevenOClockWithout8107Puts8157OnOj2) {
+    PlanRig rig("seven", 10, 6, 2001, 7);  // a Sunday: 8107 does not run
+    ASSERT_FALSE(runsOn("8107", {10, 6, 2001}));
+    placeTrainsets(rig.w());
+    EXPECT_EQ(rig.track(139).trainNumber.view(), "8157");
+    EXPECT_TRUE(rig.track(135).trainNumber.empty());
+}
+
+TEST(PlaceTrainsets, FifteenOClockTheLaterRecordStaysOnTheTrack) {
+    PlanRig rig("fifteen", 10, 6, 2001, 15);
+    placeTrainsets(rig.w());
+    EXPECT_EQ(rig.track(108).trainNumber.view(), "N8119");
+    std::set<std::string> placed;
+    for (const ProtocolEntry& p : readProtocol(rig.w())) placed.insert(p.train);
+    EXPECT_TRUE(placed.count("8119"));
+    EXPECT_TRUE(placed.count("N8119"));
+}
+
+TEST(PlaceTrainsets, ProtocolRecordsCarryTheStationNumbersOfThePlanElements) {
+    PlanRig rig("protocol", 10, 6, 2001, 6);
+    placeTrainsets(rig.w());
+    const std::vector<ProtocolEntry> got = readProtocol(rig.w());
+    // Hour 6 on 10.06.2001, in plan order.
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"8160", 2}, {"8103", 2}, {"8104", 7}, {"8105", 8}, {"8203", 4}, {"8004", 9}, {"8005", 8}};
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].kind, 'P');
+        EXPECT_EQ(got[k].time, 6 * 36000);
+        EXPECT_EQ(got[k].train, expected[k].first);
+        EXPECT_EQ(got[k].station, expected[k].second) << got[k].train;
+    }
+    EXPECT_EQ(got[0].track, 2);   // NJ track 2
+    EXPECT_EQ(got[6].track, 9);   // OJ track 9
+}
+
+TEST(PlaceTrainsets, StationNumberOfEveryPlanElement) {
+    const std::pair<int, int> cases[] = {{101, 1}, {102, 1}, {108, 2}, {109, 2}, {113, 3}, {114, 3},
+                                         {116, 4}, {117, 4}, {123, 5}, {126, 5}, {129, 6}, {130, 6},
+                                         {135, 7}, {136, 7}, {139, 8}, {141, 8}, {144, 8}, {148, 8},
+                                         {152, 9}, {153, 9}, {103, 0}, {142, 0}, {151, 0}};
+    for (auto [element, station] : cases) EXPECT_EQ(trainsetStationNumber(element), station) << element;
+    for (int k = 0; k < trainsetPlanLength; ++k) EXPECT_NE(trainsetStationNumber(trainsetPlan[k].elementId), 0);
+}
+
+TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
+    PlanRig rig("pass", 10, 6, 2001, 5);
+    TimetableRecord passing;
+    passing.trainNumber = "8102";
+    passing.originStation = 1;
+    passing.destinationStation = 8;
+    passing.direction = 'P';
+    passing.maxSpeed = 50;
+    passing.trainLength = 45;
+    const uint8_t stops[] = {1, 6, 8};
+    for (int j = 0; j < 3; ++j) passing.stopStation[j + 1] = stops[j];
+    passing.departureTime[2] = passMark;
+    passing.arrivalTime[2] = passMark;
+    rig.timetable({passing});
+    placeTrainsets(rig.w());
+    EXPECT_EQ(rig.track(129).trainNumber.view(), "8102");
+    EXPECT_EQ(rig.track(129).departureState, 'A');
+    EXPECT_EQ(rig.track(101).departureState, 'D');  // 8160: not in this timetable
+}
+
+TEST(Circulation, ContinuationsDependOnTheStartDate) {
+    struct Case {
+        const char* train;
+        CirculationDate date;
+        const char* next;
+    } cases[] = {
+        {"8104", {10, 6, 2001}, "8157"}, {"8104", {11, 6, 2001}, "8107"},
+        {"1010", {10, 6, 2001}, "8114"}, {"1010", {1, 5, 2002}, "N8112"},
+        {"8056", {20, 12, 2001}, "8057"}, {"8056", {10, 6, 2001}, "8059"},
+        {"8007", {1, 5, 2002}, "8010"},  {"8007", {2, 5, 2002}, "8008"},
+        {"8008", {2, 5, 2002}, "8009"},  {"8017", {10, 6, 2001}, "8018"},
+        {"8205", {1, 5, 2002}, "8181"},  {"8132", {1, 5, 2002}, "N8135"},
+        {"8102", {10, 6, 2001}, ""},     {"depo na 8002", {10, 6, 2001}, "8002"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(continuationOn(c.train, c.date), c.next) << c.train;
+}
+
+TEST(Circulation, TheDateStaysTheStartDateAfterMidnight) {
+    PlanRig rig("midnight", 16, 9, 2001, 23);
+    placeTrainsets(rig.w());
+    rig.w().console.simTime += tenthsPerDay;  // the clock has passed midnight into 17.09.
+    rig.w().console.simDay = 17;
+    EXPECT_TRUE(runsToday(rig.w(), "8005"));
+    EXPECT_EQ(continuationOf(rig.w(), "8205"), "8111");
+}
+
+}  // namespace
