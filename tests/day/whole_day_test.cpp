@@ -37,6 +37,11 @@ TEST_P(WholeDay, RunsWithoutDeadlockAndOnTime) {
 
 INSTANTIATE_TEST_SUITE_P(Sample, WholeDay,
                          ::testing::Values(Start{10, 6, 2001, 5}, Start{10, 6, 2001, 12}, Start{10, 6, 2001, 20},
-                                           Start{1, 5, 2002, 0}, Start{1, 5, 2002, 8}, Start{1, 5, 2002, 16}));
+                                           Start{1, 5, 2002, 0}, Start{1, 5, 2002, 8}, Start{1, 5, 2002, 16}),
+                         [](const ::testing::TestParamInfo<Start>& i) {
+                             const Start& s = i.param;
+                             return std::to_string(s.year) + (s.month < 10 ? "0" : "") + std::to_string(s.month) +
+                                    (s.day < 10 ? "0" : "") + std::to_string(s.day) + "_" + std::to_string(s.hour) + "h";
+                         });
 
 }  // namespace

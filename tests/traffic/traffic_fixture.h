@@ -143,6 +143,10 @@ private:
 
     void build() {
         LayoutTables& L = w_.layout;
+        // As the data compiler writes them: nothing pending anywhere.
+        for (TrackSection& t : L.trackSections) t.occupyTime = t.freeTime = idleTime;
+        for (LineSection& t : L.lineSections) t.occupyTime = t.freeTime = idleTime;
+        for (StationTrack& t : L.stationTracks) t.departureTime = idleTime;
         auto track = [&](int i, int x1, int x2, int len) {
             L.trackSections[i] = TrackSection{'V', idleTime, idleTime, len, int16_t(x1), 100, int16_t(x2), 100, 0, 0};
         };
