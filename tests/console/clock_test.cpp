@@ -126,13 +126,21 @@ std::vector<uint8_t> readout(int x1, int y1, int x2, int y2, int textX, int text
     return screenArea(g, 0, 0, 79, 36);
 }
 
-TEST(Clock, DateReadoutNamesTheWeekdayInGreenOnGrey) {
-    std::vector<uint8_t> sunday = dateReadout(10, 6, 2001);
-    EXPECT_EQ(std::count(sunday.begin(), sunday.end(), DarkGray) + std::count(sunday.begin(), sunday.end(), LightGreen) +
-                  std::count(sunday.begin(), sunday.end(), Black),
-              std::ptrdiff_t(sunday.size()));
-    EXPECT_GT(std::count(sunday.begin(), sunday.end(), LightGreen), 0);
-    EXPECT_NE(sunday, dateReadout(11, 6, 2001));
+// The weekday line sits centred under the date, whatever the length of the name.
+TEST(Clock, WeekdayNameIsCentredUnderTheDate) {
+    for (int day : {10, 13}) {  // NEDELA, STREDA
+        HeadlessPlatform pc(freshTestDir("centre"), CalendarDate{2001, 6, day}, 0);
+        World w(pc);
+        w.console.simDay = uint16_t(day);
+        drawDate(w);
+        int left = 640, right = -1;
+        for (int y = 50; y <= 64; ++y)
+            for (int x = 3; x <= 70; ++x)
+                if (w.gfx().getPixel(x, y) == LightGreen) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_LE(left, right) << "no weekday drawn for day " << day;
+        EXPECT_NEAR((left + right) / 2.0, 36, 2) << "day " << day;
+    }
+    EXPECT_NE(dateReadout(10, 6, 2001), dateReadout(11, 6, 2001));
 }
 
 // From 23:00 at speed 9 the simulated hour passes in 400 real seconds; the pass that reaches

@@ -110,9 +110,11 @@ TEST(MainLoop, SoundButtonFlipsTheSpeakerForWarnings) {
     EXPECT_FALSE(rig.w.console.soundEnabled);
 }
 
-// The "?" click shows the key help and then still reaches route setting as a click on nothing.
-TEST(MainLoop, HelpButtonArmsTheInfoBoxAndPassesTheClickOn) {
+// The "?" click shows the key help and then still reaches route setting as a click on
+// nothing, which drops the half-made selection and stops its start signal again.
+TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     ConsoleRig rig("help");
+    rig.w.layout.signals[2] = Signal{5, 'P', 'W', 0, 471, 346};
     rig.w.ilk.clickCount = 1;
     rig.w.ilk.selectedStart = 5;
     rig.w.console.elementId = 99;
@@ -123,7 +125,37 @@ TEST(MainLoop, HelpButtonArmsTheInfoBoxAndPassesTheClickOn) {
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->console.infoBoxClearTime, click->console.simTime + 600);
     EXPECT_EQ(click->console.elementId, 0);
+    EXPECT_GT(countColour(rig.w.gfx(), 182, 382, 498, 477, DarkGray), 0);
+    EXPECT_EQ(rig.w.ilk.selectedStart, 0);
+    EXPECT_EQ(rig.w.layout.signals[2].state, 'S');
 }
+
+struct WindowKeyCase {
+    int code;  // extended key code
+    int x, y;
+    bool shows;  // an information line appears in the message bar
+};
+
+class WindowKey : public testing::TestWithParam<WindowKeyCase> {};
+
+// Each information key accepts only its own kinds of element: F3 takes a line section and a
+// station track, F2 a station track, neither a signal.
+TEST_P(WindowKey, OpensItsWindowOnlyForAcceptedElements) {
+    WindowKeyCase k = GetParam();
+    ConsoleRig rig("windowkey");
+    rig.pc.pushWait(100);
+    rig.pc.push({InputEvent::Move, 0, k.x, k.y});
+    rig.pc.pushExtendedKey(k.code);
+    rig.pc.pushWait(100);
+    rig.runThenQuit();
+    EXPECT_EQ(rig.w.console.messageBarClearTime != idleTime, k.shows);
+    EXPECT_EQ(countColour(rig.w.gfx(), 242, 80, 637, 98, DarkGray) > 0, k.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoop, WindowKey,
+                         testing::Values(WindowKeyCase{61, 17, 347, true}, WindowKeyCase{61, 590, 262, true},
+                                         WindowKeyCase{60, 590, 262, true}, WindowKeyCase{60, 561, 260, false},
+                                         WindowKeyCase{61, 561, 260, false}));
 
 struct AreaCase {
     int x, y;
