@@ -80,8 +80,9 @@ int runWindow(const Options& o) {
         return runProgram(*w, o.start);
     } catch (const NoDisplay& e) {
         std::fprintf(stderr,
-                     "stavadlo: cannot open a window: %s\n"
-                     "stavadlo: there seems to be no display here; --headless runs without one (see --help)\n",
+                     "stavadlo: cannot open a window (%s)\n"
+                     "stavadlo: there is no display here; --headless with a --script runs without one "
+                     "(see --help)\n",
                      e.what());
         return 1;
     } catch (const ProgramExit& e) {

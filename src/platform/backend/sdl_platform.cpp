@@ -82,6 +82,17 @@ SdlPlatform::SdlPlatform(std::string workDir, WindowOptions options)
     // Ctrl+C in the terminal ends the program as usual instead of becoming a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Without a display SDL falls back to drivers that draw into memory, and the program would
+    // wait in a window nobody can see. Unless SDL_VIDEODRIVER names a driver, only the drivers
+    // of a real display are tried, the desktop ones only when their display is announced
+    // (which also keeps their complaints about a missing one off the terminal).
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        std::string drivers;
+        if (SDL_getenv("DISPLAY") != nullptr) drivers += "x11,";
+        if (SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr) drivers += "wayland,";
+        drivers += "kmsdrm";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
 }
 
