@@ -22,7 +22,7 @@ LayoutTables tinyLayout() {
     auto section = [&](int i, int x1, int y1, int x2, int y2) {
         L.trackSections[i] = TrackSection{'V', idleTime, idleTime, 50, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
     };
-    section(1, 100, 100, 140, 100);
+    section(1, 92, 100, 140, 100);
     section(2, 60, 100, 92, 100);
     section(3, 40, 100, 59, 100);
     section(4, 70, 112, 92, 100);

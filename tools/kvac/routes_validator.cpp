@@ -11,9 +11,10 @@
 
 namespace {
 
-// Neighbouring sections are drawn end to end, a pixel or two apart where their colours meet.
+// Sections that follow each other share an end point; a pixel or two of slack is allowed.
 constexpr double touchSlack = 3.0;
-// Across a signal the sections either side leave room for its symbol.
+// Where a route begins or leaves the station, the section before it (the standing track, the
+// line) may stop short of the route's first or last section to leave room for the signal.
 constexpr double signalGap = 14.0;
 
 bool isExit(int id) { return id >= 1 && id <= 41; }
@@ -73,20 +74,24 @@ bool sectionDrawn(const TrackSection& s) { return !polylineOf(s).points.empty();
 
 Polyline pointOf(const Signal& s) { return Polyline{{{s.x, s.y}}}; }
 
-// Two sections follow each other when they touch, or when a signal or mark stands in the gap
-// between them (its symbol takes the room where their ends would meet).
-bool adjoin(const Polyline& a, const Polyline& b, const LayoutTables& L, const Signal* only = nullptr) {
-    const double d = distanceBetween(a, b);
-    if (d <= touchSlack) return true;
-    if (d > signalGap) return false;
-    auto between = [&](const Signal& s) {
-        return (s.x != 0 || s.y != 0) && distanceBetween(pointOf(s), a) <= signalGap &&
-               distanceBetween(pointOf(s), b) <= signalGap;
-    };
-    if (only) return between(*only);
-    for (int i = 1; i <= signalCount; ++i)
-        if (L.signals[i].elementId != 0 && between(L.signals[i])) return true;
-    return false;
+bool touch(const Polyline& a, const Polyline& b) { return distanceBetween(a, b) <= touchSlack; }
+
+// A route's first section follows the section in front of its start signal, and an exit
+// route's last section the line it leads onto, when they touch or when the signal stands in
+// the gap between them. Inside the route every pair must touch.
+bool meetAtSignal(const Polyline& a, const Polyline& b, const Signal& s) {
+    if (touch(a, b)) return true;
+    return distanceBetween(a, b) <= signalGap && distanceBetween(pointOf(s), a) <= signalGap &&
+           distanceBetween(pointOf(s), b) <= signalGap;
+}
+
+// The entry signal at the far end of the line section an exit route leads onto.
+const Signal* entrySignalAt(const LayoutTables& L, const Polyline& line, const Polyline& exitPiece) {
+    for (int i = 1; i <= signalCount; ++i) {
+        const Signal& s = L.signals[i];
+        if (s.elementId > 200 && meetAtSignal(line, exitPiece, s)) return &s;
+    }
+    return nullptr;
 }
 
 double pointToSegment(double px, double py, double ax, double ay, double bx, double by) {
@@ -180,28 +185,28 @@ void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::ve
         if (std::find(check.begin(), check.end(), standing) != check.end())
             errors.push_back(where + ": check: section " + std::to_string(standing) +
                              " in front of the start signal would refuse the route whenever a train waits for it");
-        if (standing >= 1 && standing <= trackSectionCount && !adjoin(track_(standing), track_(path[0]), L, &signal))
+        if (standing >= 1 && standing <= trackSectionCount && !meetAtSignal(track_(standing), track_(path[0]), signal))
             errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
                              " does not adjoin section " + std::to_string(standing) + " in front of the start signal");
     } else if (signal.section >= 1 && signal.section <= lineSectionCount) {
-        if (!adjoin(polylineOf(L.lineSections[signal.section]), track_(path[0]), L, &signal))
+        if (!meetAtSignal(polylineOf(L.lineSections[signal.section]), track_(path[0]), signal))
             errors.push_back(where + ": path: first section " + std::to_string(path[0]) +
                              " does not adjoin line section " + std::to_string(signal.section) + " in front of the start signal");
     }
     for (std::size_t i = 1; i < path.size(); ++i)
-        if (!adjoin(track_(path[i - 1]), track_(path[i]), L))
+        if (!touch(track_(path[i - 1]), track_(path[i])))
             errors.push_back(where + ": path: sections " + std::to_string(path[i - 1]) + " and " +
                              std::to_string(path[i]) + " do not touch");
     for (uint8_t c : check) {
         bool adjoins = false;
-        for (uint8_t p : path) adjoins |= adjoin(track_(c), track_(p), L);
+        for (uint8_t p : path) adjoins |= touch(track_(c), track_(p));
         if (!adjoins)
             errors.push_back(where + ": check: section " + std::to_string(c) +
                              " adjoins no section of the route, so it guards neither its flank nor its overlap");
     }
     if (isExit(r.startId) && r.routeTarget > 200 && r.routeTarget - 200 <= lineSectionCount) {
         const LineSection& line = L.lineSections[r.routeTarget - 200];
-        if (!adjoin(polylineOf(line), track_(path.back()), L))
+        if (!entrySignalAt(L, polylineOf(line), track_(path.back())))
             errors.push_back(where + ": target: line section " + std::to_string(r.routeTarget - 200) +
                              " does not begin at the route's end");
     }
@@ -273,6 +278,5 @@ void validateRoutes(const std::vector<RouteDefinition>& routes, const LayoutTabl
         checkShape(r, errors);
         if (layout) checkAgainstLayout(r, *layout, errors);
     }
-    // TRANSITIONAL: the table is authored once the layout data has landed.
-    if (!routes.empty()) checkNeeded(routes, errors);
+    checkNeeded(routes, errors);
 }
