@@ -1,6 +1,7 @@
 // Track closures with F7 and the journal DENIK.TXT.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,6 +133,41 @@ TEST_F(Closures, JournalGivesTheTimeOfDayOnLaterDays) {
 TEST_F(Closures, AFailedJournalWriteEndsTheProgram) {
     w.files().injectFailure("write", "DENIK.TXT");
     EXPECT_THROW(toggleClosure(w, njTrack2), ProgramExit);
+}
+
+// On the railway's own layout and route table: the entry route from signal 202 into NJ track 2
+// is refused while the track is closed and set once it is open again.
+TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
+    const char* data = std::getenv("STAVADLO_DATA");
+    const std::filesystem::path dataDir = data ? data : STAVADLO_BINARY_DIR "/share/stavadlo";
+    const std::string dir = freshDir("railway");
+    for (const char* name : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+        std::filesystem::copy_file(dataDir / name, std::filesystem::path(dir) / name);
+    HeadlessPlatform pc(dir, {2002, 3, 15}, 0);
+    World w(pc);
+    loadLayout(w);
+    w.files().create("DENIK.TXT");
+    w.console.simTime = at(7, 35);
+    const int section = findTrackSectionOfStationTrack(w, njTrack2);
+    const int signal = findSignal(w, 202);
+    ASSERT_NE(section, 0);
+    ASSERT_NE(signal, 0);
+    auto setRoute = [&] {
+        for (int id : {202, njTrack2}) {
+            ++w.ilk.clickCount;
+            handleRouteClick(w, id);
+        }
+    };
+
+    toggleClosure(w, njTrack2);
+    setRoute();
+    EXPECT_EQ(w.layout.trackSections[section].state, 'R');
+    EXPECT_EQ(w.layout.signals[signal].state, 'S');
+
+    toggleClosure(w, njTrack2);
+    setRoute();
+    EXPECT_EQ(w.layout.trackSections[section].state, 'Z');
+    EXPECT_EQ(w.layout.signals[signal].state, 'V');
 }
 
 TEST_F(Closures, JournalHeading) {
