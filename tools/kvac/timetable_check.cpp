@@ -1,0 +1,624 @@
+// The timetable checks. They hold the timetable to what the program fixes itself (the trainset
+// plan, the circulation lists, the depot schedules and trip lines, the direction rules of the
+// departure sequence and of route setting) and to what the layout makes possible (running
+// times over the actual sections, crossings only where a station has room).
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "kvac/timetable.h"
+#include "layout/diagram.h"
+#include "timetable/calendar.h"
+#include "timetable/trainsets.h"
+#include "traffic/depot_tables.h"
+
+namespace {
+
+constexpr int stationSpeed = 25;   // km/h inside stations
+constexpr int depotLineRun = 3000; // a service train out of a depot reaches the station end section after 5 minutes
+constexpr int minTurnaround = 2;   // minutes between arriving and leaving again as the next train
+constexpr int nextMorningFrom = 21 * 60;
+constexpr int noonMinute = 12 * 60;
+
+std::string hm(int minutes) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    return b;
+}
+std::string code(int station) { return station >= 1 && station <= stationCount ? stationCodes[station] : "?"; }
+bool timed(uint16_t t) { return t < 1440; }
+
+// The single-track line between two neighbouring stations, and the direction a train takes on
+// it (the flag that its exit route claims).
+struct LegLine {
+    int from, to, line;
+    char flag;
+};
+const LegLine legLines[] = {
+    {1, 2, 1, 'P'}, {2, 1, 1, 'L'}, {2, 3, 2, 'P'}, {3, 2, 2, 'L'}, {3, 5, 3, 'P'}, {5, 3, 3, 'L'},
+    {4, 5, 4, 'P'}, {5, 4, 4, 'L'}, {5, 6, 5, 'P'}, {6, 5, 5, 'L'}, {6, 7, 6, 'P'}, {7, 6, 6, 'L'},
+    {7, 8, 7, 'P'}, {8, 7, 7, 'L'}, {8, 9, 8, 'P'}, {9, 8, 8, 'L'}, {1, 10, 9, 'P'}, {10, 1, 9, 'L'},
+    {9, 11, 10, 'P'}, {11, 9, 10, 'L'},
+};
+const LegLine* legLine(int from, int to) {
+    for (const LegLine& l : legLines)
+        if (l.from == from && l.to == to) return &l;
+    return nullptr;
+}
+
+// L * 36 / v tenths, to the nearest tenth: the running-time rule.
+int tenths(int length, int speed) { return int(double(length) * 36.0 / speed + 0.5); }
+
+using Index = std::map<std::string, const TimetableTrain*>;
+
+struct Checker {
+    const std::vector<TimetableTrain>& trains;
+    const TimetableCheckInputs& in;
+    std::vector<std::string>& errors;
+    Index byNumber;
+
+    void error(const std::string& m) { errors.push_back("timetable: " + m); }
+    const TimetableTrain* find(std::string_view n) const {
+        auto it = byNumber.find(std::string(n));
+        return it == byNumber.end() ? nullptr : it->second;
+    }
+    static bool isListKey(std::string_view n) {
+        for (int k = 0; k < circulationListLength; ++k)
+            if (n == circulationLists[k].train) return true;
+        return false;
+    }
+    static int firstDeparture(const TimetableTrain& t) { return t.stops.front().departure; }
+    static int arrivalAtEnd(const TimetableTrain& t) { return t.stops.back().arrival; }
+    static int lastTimedDeparture(const TimetableTrain& t) {
+        int d = 0;
+        for (std::size_t k = 0; k + 1 < t.stops.size(); ++k)
+            if (timed(t.stops[k].departure)) d = t.stops[k].departure;
+        return d;
+    }
+    // A successor that leaves before noon after an evening arrival leaves the next morning.
+    static bool nextMorning(const TimetableTrain& t, const TimetableTrain& next) {
+        return firstDeparture(next) < noonMinute && arrivalAtEnd(t) > noonMinute;
+    }
+
+    // ---- the layout's view of a station ----
+    std::vector<int> platformTracks(int station) const {
+        std::vector<int> out;
+        for (int i = 1; i <= stationTrackCount; ++i) {
+            const StationTrack& s = in.layout->stationTracks[i];
+            if (s.elementId != 0 && s.stationIndex == station && s.trackKind == 'D') out.push_back(i);
+        }
+        return out;
+    }
+    std::vector<const RouteDefinition*> exitRoutes(int signal, int line) const {
+        std::vector<const RouteDefinition*> out;
+        if (signal == 0) return out;
+        for (const RouteDefinition& r : *in.routes)
+            if (r.startId == signal && r.routeTarget > 200 && lineOfSection(r.routeTarget - 200) == line) out.push_back(&r);
+        return out;
+    }
+    // The entry signal at the far end of a line for a train running in the line's flag direction.
+    int entrySignal(int line, char flag) const {
+        for (int k = 1; k <= simulatedLineSections; ++k) {
+            if (lineOfSection(k) != line) continue;
+            const LineSection& s = in.layout->lineSections[k];
+            const int next = flag == 'P' ? s.nextP : s.nextL;
+            if (next > 200) return next;
+        }
+        return 0;
+    }
+    const Signal* signal(int id) const {
+        for (int i = 1; i <= signalCount; ++i)
+            if (in.layout->signals[i].elementId == id && id != 0) return &in.layout->signals[i];
+        return nullptr;
+    }
+    int sectionLength(int i) const { return i >= 1 && i <= trackSectionCount ? in.layout->trackSections[i].length : 0; }
+
+    // ---- the checks ----
+    void shape() {
+        for (const TimetableTrain& t : trains) {
+            if (!byNumber.emplace(t.number, &t).second) error(t.number + " is given twice; a lookup finds only the first");
+            const std::string& n = t.number;
+            std::set<int> seen;
+            for (std::size_t k = 0; k < t.stops.size(); ++k) {
+                const TimetableStop& s = t.stops[k];
+                if (!seen.insert(s.station).second) error(n + " stops at " + code(s.station) + " twice");
+                const bool first = k == 0, last = k + 1 == t.stops.size();
+                if (first && (s.arrival != noTimeMark || !timed(s.departure)))
+                    error(n + " must start at " + code(s.station) + " with arrival none and a departure time");
+                if (last && (s.departure != noTimeMark || !timed(s.arrival)))
+                    error(n + " must end at " + code(s.station) + " with an arrival time and departure none");
+                if (!first && !last && !((timed(s.arrival) && timed(s.departure)) ||
+                                         (s.arrival == passMark && s.departure == passMark)))
+                    error(n + " at " + code(s.station) + ": a stop on the way is timed both ways or passed both ways");
+                if (!first && !last && timed(s.arrival) && timed(s.departure) && s.departure <= s.arrival)
+                    error(n + " at " + code(s.station) + ": departs " + hm(s.departure) + " before it has stood after arriving " + hm(s.arrival));
+                if (!last && legLine(s.station, t.stops[k + 1].station) == nullptr)
+                    error(n + " runs from " + code(s.station) + " to " + code(t.stops[k + 1].station) + ", which no line joins");
+            }
+            int prev = -1;
+            for (const TimetableStop& s : t.stops)
+                for (uint16_t v : {s.arrival, s.departure})
+                    if (timed(v)) {
+                        if (v < prev) error(n + " goes back in time at " + code(s.station));
+                        prev = v;
+                    }
+            const int o = t.stops.front().station, d = t.stops.back().station;
+            if (d == 4 && o != 5) error(n + " ends at HK, so it must start at BJ: only BJ's exit to HK lets a train for HK leave");
+            if ((o >= 10 || d >= 10) && t.stops.size() != 2) error(n + " runs to or from a depot and must have exactly two stops");
+        }
+    }
+
+    void names() {
+        std::set<std::string> needed;
+        for (int k = 0; k < trainsetPlanLength; ++k) {
+            needed.insert(trainsetPlan[k].train);
+            if (trainsetPlan[k].otherwise) needed.insert(trainsetPlan[k].otherwise);
+        }
+        for (int k = 0; k < circulationListLength; ++k) {
+            const CirculationEntry& c = circulationLists[k];
+            if (std::string_view(c.train).size() > 6) continue;  // keys no train number can match
+            needed.insert(c.train);
+            needed.insert(c.ifRuns);
+            needed.insert(c.otherwise);
+        }
+        for (const DepotConstants& d : depots)
+            for (int k = 0; k < d.scheduleLength; ++k) needed.insert(d.schedule[k].trainNumber);
+        for (const DepotConstants& d : depots)
+            for (int k = 0; k < d.tripCount; ++k)
+                for (const char* const* lines : {d.tripsOut, d.tripsIn}) {
+                    Trip trip = tripOf(lines[k]);
+                    needed.insert(trip.train);
+                    for (const std::string& o : trip.others) needed.insert(o);
+                }
+        for (const std::string& n : needed)
+            if (!find(n)) error(n + " is named by the program's plan, lists or depot trips but has no timetable");
+    }
+
+    void continuations() {
+        for (const TimetableTrain& t : trains) {
+            const bool key = isListKey(t.number);
+            const int dest = t.stops.back().station;
+            if (key != (t.next == "*"))
+                error(t.number + (key ? " is a train of the circulation lists and must continue with \"*\""
+                                      : " continues with \"*\" but the circulation lists have no entry for it"));
+            if (dest >= 10) {
+                if (!t.next.empty()) error(t.number + " runs into a depot and continues as nothing");
+                continue;
+            }
+            if (t.next.empty()) {
+                error(t.number + " ends at " + code(dest) + " and its set has no next train");
+                continue;
+            }
+            std::vector<std::string> nexts;
+            if (t.next == "*") {
+                for (int k = 0; k < circulationListLength; ++k)
+                    if (t.number == circulationLists[k].train) nexts = {circulationLists[k].ifRuns, circulationLists[k].otherwise};
+            } else {
+                nexts = {t.next};
+            }
+            for (const std::string& n : nexts) {
+                const TimetableTrain* s = find(n);
+                if (!s) {
+                    error(t.number + " continues as " + n + ", which has no timetable");
+                    continue;
+                }
+                if (s->stops.front().station != dest)
+                    error(t.number + " ends at " + code(dest) + " but its next train " + n + " starts at " + code(s->stops.front().station));
+                if (nextMorning(t, *s)) {
+                    if (lastTimedDeparture(t) < nextMorningFrom)
+                        error(t.number + " must arrive after 21:00 for " + n + " to be dated to the next morning");
+                } else if (firstDeparture(*s) < arrivalAtEnd(t) + minTurnaround) {
+                    error(t.number + " arrives at " + code(dest) + " " + hm(arrivalAtEnd(t)) + ", too late for " + n + " at " +
+                          hm(firstDeparture(*s)));
+                }
+            }
+        }
+    }
+
+    struct Trip {
+        std::string train;
+        int from = 0, to = 0;
+        std::vector<std::string> others;
+    };
+    static int clock(const std::string& s) {
+        int h = 0, m = 0;
+        return std::sscanf(s.c_str(), "%d:%d", &h, &m) == 2 ? h * 60 + m : -1;
+    }
+    static Trip tripOf(const char* line) {
+        std::istringstream words(line);
+        std::string sv, dash, a, b, w;
+        Trip trip;
+        words >> sv >> trip.train >> a >> dash >> b;
+        trip.from = clock(a);
+        trip.to = clock(b);
+        while (words >> w) {
+            if (!w.empty() && w.back() == ',') w.pop_back();
+            trip.others.push_back(w);
+        }
+        return trip;
+    }
+    std::set<std::string> successors(const TimetableTrain& t) const {
+        std::set<std::string> out;
+        if (t.next == "*") {
+            for (int k = 0; k < circulationListLength; ++k)
+                if (t.number == circulationLists[k].train) out = {circulationLists[k].ifRuns, circulationLists[k].otherwise};
+        } else if (!t.next.empty()) {
+            out.insert(t.next);
+        }
+        return out;
+    }
+
+    void depotTrips() {
+        const int depotStation[depotCount] = {10, 11}, homeStation[depotCount] = {1, 9};
+        for (int d = 0; d < depotCount; ++d) {
+            const DepotConstants& dc = depots[d];
+            for (int k = 0; k < dc.tripCount; ++k) {
+                const Trip out = tripOf(dc.tripsOut[k]);
+                const bool scheduled = k < dc.scheduleLength && out.train == dc.schedule[k].trainNumber;
+                if (!scheduled || dc.schedule[k].minute != out.from)
+                    error("service trip " + out.train + " leaves the depot at " + hm(out.from) + " but the depot schedule says otherwise");
+                if (const TimetableTrain* t = find(out.train)) {
+                    if (t->stops.front().station != depotStation[d] || t->stops.back().station != homeStation[d])
+                        error("service trip " + out.train + " must run from " + code(depotStation[d]) + " to " + code(homeStation[d]));
+                    else if (t->stops.front().departure != out.from || t->stops.back().arrival != out.to)
+                        error("service trip " + out.train + " must leave " + hm(out.from) + " and arrive " + hm(out.to));
+                    const std::set<std::string> named(out.others.begin(), out.others.end());
+                    // A trip line that names two trains for a run no list entry covers (1008) can
+                    // only be kept by one of them, on every day.
+                    const std::set<std::string> next = successors(*t);
+                    const bool oneOfThem = next.size() == 1 && named.count(*next.begin()) && !isListKey(t->number);
+                    if (next != named && !oneOfThem) {
+                        std::string list;
+                        for (const std::string& o : out.others) list += (list.empty() ? "" : " or ") + o;
+                        error("service trip " + out.train + " must continue as " + list);
+                    }
+                }
+                const Trip back = tripOf(dc.tripsIn[k]);
+                if (const TimetableTrain* t = find(back.train)) {
+                    if (t->stops.front().station != homeStation[d] || t->stops.back().station != depotStation[d])
+                        error("service trip " + back.train + " must run from " + code(homeStation[d]) + " to " + code(depotStation[d]));
+                    else if (t->stops.front().departure != back.from || t->stops.back().arrival != back.to)
+                        error("service trip " + back.train + " must leave " + hm(back.from) + " and arrive " + hm(back.to));
+                }
+                for (const std::string& p : back.others) {
+                    const TimetableTrain* t = find(p);
+                    if (!t) continue;
+                    if (!successors(*t).count(back.train))
+                        error("service trip " + back.train + " takes over from " + p + ", but " + p + " does not continue as " + back.train);
+                }
+            }
+        }
+    }
+
+    // ---- layout-based checks: direction letters and running times ----
+    // The longest time from a departure at `from` to the arrival at `to`, over every track and
+    // route the train could be given; -1 when no route exists.
+    int legTenths(const TimetableTrain& t, int from, int to) const {
+        const LegLine* ll = legLine(from, to);
+        const int v = t.speed, vs = std::min(t.speed, stationSpeed);
+        int line = 0;
+        for (int k = 1; k <= simulatedLineSections; ++k)
+            if (lineOfSection(k) == ll->line) line += tenths(in.layout->lineSections[k].length, v);
+        int worstEntry = -1;
+        if (to < 10) {
+            const int e = entrySignal(ll->line, ll->flag);
+            for (const RouteDefinition& r : *in.routes) {
+                if (r.startId != e) continue;
+                int sum = 0;
+                int n = 0;
+                while (n < 7 && r.pathSections[n] != 0) ++n;
+                for (int p = 0; p + 1 < n; ++p) sum += tenths(sectionLength(r.pathSections[p]), vs);
+                worstEntry = std::max(worstEntry, sum);
+            }
+            if (worstEntry < 0) return -1;
+        } else {
+            worstEntry = 0;
+        }
+        if (from >= 10) {
+            // Out of the depot: the fixed run to the station end section, then that section.
+            const LineSection& s = in.layout->lineSections[ll->line == 9 ? 21 : 23];
+            return depotLineRun + tenths(s.length, v) + worstEntry;
+        }
+        int worstExit = -1;
+        for (int i : platformTracks(from)) {
+            const StationTrack& st = in.layout->stationTracks[i];
+            for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
+                for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
+                    int sum = tenths(sectionLength(st.section), stationSpeed);
+                    for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
+                    worstExit = std::max(worstExit, sum);
+                }
+        }
+        if (worstExit < 0) return -1;
+        return worstExit + line + worstEntry;
+    }
+
+    void directionsAndRunningTimes() {
+        if (!in.layout || !in.routes) return;
+        for (const TimetableTrain& t : trains) {
+            const int o = t.stops.front().station, de = t.stops.back().station;
+            for (std::size_t k = 0; k + 1 < t.stops.size(); ++k) {
+                const int from = t.stops[k].station, to = t.stops[k + 1].station;
+                const LegLine* ll = legLine(from, to);
+                if (!ll) continue;
+                if (from < 10) {
+                    for (int i : platformTracks(from)) {
+                        const StationTrack& st = in.layout->stationTracks[i];
+                        for (int g : {int(st.exitSignalL), int(st.exitSignalP)}) {
+                            if (exitRoutes(g, ll->line).empty()) continue;
+                            const bool leaves = (t.direction == 'L' && g == st.exitSignalL) ||
+                                                (t.direction == 'L' && o == 8 && de == 9 && g == st.exitSignalP) ||
+                                                (t.direction == 'P' && g == st.exitSignalP) ||
+                                                (t.direction == 'P' && o == 9 && de == 8 && g == st.exitSignalL);
+                            const Signal* sg = signal(g);
+                            if (!leaves)
+                                error(t.number + " runs '" + std::string(1, t.direction) + "' and never leaves track " +
+                                      st.trackLabel.str() + " of " + code(from) + " by signal " + std::to_string(g) + " towards " + code(to));
+                            else if (sg && sg->direction != t.direction)
+                                error(t.number + " runs '" + std::string(1, t.direction) + "' but leaves " + code(from) + " by signal " +
+                                      std::to_string(g) + ", which governs '" + std::string(1, sg->direction) +
+                                      "' trains: a route set late would not start it");
+                        }
+                    }
+                }
+                if (to < 10) {
+                    const Signal* e = signal(entrySignal(ll->line, ll->flag));
+                    if (e && e->direction != t.direction)
+                        error(t.number + " runs '" + std::string(1, t.direction) + "' but enters " + code(to) + " by signal " +
+                              std::to_string(e->elementId) + ", which governs '" + std::string(1, e->direction) +
+                              "' trains: an entry route set late would not bring it in");
+                }
+            }
+            // Running times between consecutive timed events, through any passed stations.
+            std::size_t k = 0;
+            while (k + 1 < t.stops.size()) {
+                std::size_t j = k + 1;
+                int need = 0;
+                bool known = true;
+                for (;; ++j) {
+                    const int leg = legLine(t.stops[j - 1].station, t.stops[j].station) ? legTenths(t, t.stops[j - 1].station, t.stops[j].station) : -1;
+                    if (leg < 0) known = false;
+                    need += std::max(leg, 0);
+                    if (t.stops[j].arrival != passMark || j + 1 == t.stops.size()) break;
+                }
+                const int have = (int(t.stops[j].arrival) - int(t.stops[k].departure)) * 600;
+                if (!known)
+                    error(t.number + " runs from " + code(t.stops[k].station) + " to " + code(t.stops[j].station) + " over no route of the route table");
+                else if (timed(t.stops[j].arrival) && need > have)
+                    error(t.number + " needs " + std::to_string((need + 599) / 600) + " min from " + code(t.stops[k].station) + " to " +
+                          code(t.stops[j].station) + " but has " + std::to_string(have / 600));
+                k = j;
+            }
+        }
+    }
+
+    // ---- where the trains stand at a whole hour ----
+    // Whether a train stands at a station at minute m of the day by its own timetable.
+    static bool standsAt(const TimetableTrain& t, int station, int hour) {
+        const int m = hour * 60;
+        for (std::size_t k = 0; k + 1 < t.stops.size(); ++k) {
+            const TimetableStop& s = t.stops[k];
+            if (s.station != station || !timed(s.departure)) continue;
+            if (k == 0) {
+                if (m <= s.departure) return true;
+                if (s.departure < noonMinute && hour >= 22) return true;  // waits for the next morning
+            } else if (s.arrival <= m && m <= s.departure) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int stationCapacity(int station) const { return in.layout ? int(platformTracks(station).size()) : 99; }
+
+    static std::vector<CirculationDate> validityDays() {
+        static const int days[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        std::vector<CirculationDate> out;
+        CirculationDate d{10, 6, 2001};
+        while (!(d.year == 2002 && d.month == 12 && d.day == 15)) {
+            out.push_back(d);
+            if (++d.day > days[d.month]) {
+                d.day = 1;
+                if (++d.month > 12) { d.month = 1; ++d.year; }
+            }
+        }
+        return out;
+    }
+
+    void plan() {
+        std::set<std::vector<std::string>> seen;
+        for (const CirculationDate& date : validityDays()) {
+            for (int h = 0; h < 24; ++h) {
+                std::vector<std::pair<std::string, int>> records;
+                for (int k = 0; k < trainsetPlanLength; ++k) {
+                    const char* train = nullptr;
+                    int element = 0;
+                    if (trainsetPlan[k].hour == h && plannedRecord(trainsetPlan[k], date, &train, &element)) records.push_back({train, element});
+                }
+                std::vector<std::string> key{std::to_string(h)};
+                for (auto& [n, e] : records) key.push_back(n + "@" + std::to_string(e));
+                if (!seen.insert(key).second) continue;
+                std::map<int, std::vector<std::string>> atStation;
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    const auto& [n, e] = records[i];
+                    const int station = trainsetStationNumber(e);
+                    const TimetableTrain* t = find(n);
+                    if (!t) continue;
+                    if (standsAt(*t, station, h)) atStation[station].push_back(n);
+                    // The plan's rule: a later record on the same track replaces this one.
+                    bool replaced = false;
+                    for (std::size_t j = i + 1; j < records.size(); ++j) replaced |= records[j].second == e;
+                    if (replaced) continue;
+                    if (!standsAt(*t, station, h))
+                        error(n + " is placed on " + std::to_string(e) + " at " + hm(h * 60) + " but its timetable does not stand at " +
+                              code(station) + " then");
+                }
+                for (auto& [station, list] : atStation) {
+                    // OJ's cog tracks and its main-line tracks are separate stations for this count.
+                    if (int(list.size()) > stationCapacity(station) && station != 8) {
+                        std::string names;
+                        for (const std::string& n : list) names += " " + n;
+                        error("at " + hm(h * 60) + " the plan's trains" + names + " all stand at " + code(station) + ", which has " +
+                              std::to_string(stationCapacity(station)) + " tracks");
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- one day of running from midnight ----
+    struct Leg {
+        int line;
+        int from;
+        int dep, arr;
+        std::string train;
+    };
+    void runningDays() {
+        std::set<std::vector<std::string>> seen;
+        for (const CirculationDate& date : validityDays()) {
+            std::vector<std::string> key;
+            for (int k = 0; k < circulationListLength; ++k) key.push_back(continuationOn(circulationLists[k].train, date));
+            key.push_back(runsOn("8002", date) ? "2003" : "");
+            if (!seen.insert(key).second) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "%02d.%02d.%d", date.day, date.month, date.year);
+            runDay(date, name);
+        }
+    }
+    std::string successorOn(const TimetableTrain& t, const CirculationDate& date) const {
+        return t.next == "*" ? continuationOn(t.number, date) : t.next;
+    }
+    void runDay(const CirculationDate& date, const std::string& day) {
+        // The sets out at midnight, and every service trip the depots send (the KO morning run
+        // for 8002 only when 8002 runs: on other days the dispatcher turns it down).
+        std::vector<std::string> todo;
+        for (int k = 0; k < trainsetPlanLength; ++k)
+            if (trainsetPlan[k].hour == 0) todo.push_back(trainsetPlan[k].train);
+        for (const DepotConstants& d : depots)
+            for (int k = 0; k < d.scheduleLength; ++k)
+                if (std::string_view(d.schedule[k].trainNumber) != "2003" || runsOn("8002", date)) todo.push_back(d.schedule[k].trainNumber);
+        std::vector<const TimetableTrain*> run;
+        std::map<std::string, const TimetableTrain*> predecessor;
+        std::set<std::string> done;
+        while (!todo.empty()) {
+            const std::string n = todo.front();
+            todo.erase(todo.begin());
+            const TimetableTrain* t = find(n);
+            if (!t || !done.insert(n).second) continue;
+            run.push_back(t);
+            const TimetableTrain* s = find(successorOn(*t, date));
+            if (s && !nextMorning(*t, *s)) {
+                predecessor[s->number] = t;
+                todo.push_back(s->number);
+            }
+        }
+        // Standing: per station (OJ's cog tracks apart), from arrival to departure.
+        struct Stand {
+            int key, from, to;
+            std::string train;
+        };
+        std::vector<Stand> stands;
+        std::vector<Leg> legs;
+        for (const TimetableTrain* t : run) {
+            const bool cog = t->stops.front().station == 9 || t->stops.back().station == 9;
+            for (std::size_t k = 0; k < t->stops.size(); ++k) {
+                const TimetableStop& s = t->stops[k];
+                if (s.station >= 10) continue;
+                const int key = s.station == 8 && cog ? 80 : s.station;
+                if (k == 0) {
+                    auto p = predecessor.find(t->number);
+                    if (p == predecessor.end()) stands.push_back({key, 0, s.departure, t->number});
+                    else stands.push_back({key, p->second->stops.back().arrival, s.departure, t->number});
+                } else if (k + 1 == t->stops.size()) {
+                    const TimetableTrain* n = find(successorOn(*t, date));
+                    if (!n || nextMorning(*t, *n)) stands.push_back({key, s.arrival, 1440, t->number});
+                } else if (timed(s.arrival)) {
+                    stands.push_back({key, s.arrival, s.departure, t->number});
+                }
+            }
+            int prevDep = t->stops.front().departure;
+            for (std::size_t k = 0; k + 1 < t->stops.size(); ++k) {
+                const LegLine* ll = legLine(t->stops[k].station, t->stops[k + 1].station);
+                if (!ll) continue;
+                // A passed station: the train is somewhere between its neighbouring timed events.
+                std::size_t j = k + 1;
+                while (t->stops[j].arrival == passMark) ++j;
+                const int dep = timed(t->stops[k].departure) ? t->stops[k].departure : prevDep;
+                const int arr = t->stops[j].arrival;
+                if (timed(t->stops[k].departure)) prevDep = t->stops[k].departure;
+                legs.push_back({ll->line, ll->from, dep, arr, t->number});
+            }
+        }
+        for (int key : {1, 2, 3, 4, 5, 6, 7, 8, 80, 9}) {
+            int capacity = 99;
+            if (in.layout && in.routes) {
+                capacity = 0;
+                const int station = key == 80 ? 8 : key;
+                for (int i : platformTracks(station)) {
+                    const StationTrack& st = in.layout->stationTracks[i];
+                    bool serves = false;
+                    for (int line = 1; line <= lineCount; ++line) {
+                        if (station == 8 && (line == 8) != (key == 80)) continue;
+                        serves |= !exitRoutes(st.exitSignalL, line).empty() || !exitRoutes(st.exitSignalP, line).empty();
+                    }
+                    capacity += serves;
+                }
+            }
+            std::vector<std::pair<int, int>> events;  // minute, +1 arrives / -1 leaves
+            std::vector<const Stand*> here;
+            for (const Stand& s : stands)
+                if (s.key == key) { events.push_back({s.from, 1}); events.push_back({s.to, -1}); }
+            std::sort(events.begin(), events.end());
+            int count = 0;
+            for (auto [m, step] : events) {
+                count += step;
+                if (step > 0 && count > capacity) {
+                    std::string names;
+                    for (const Stand& s : stands)
+                        if (s.key == key && s.from <= m && m < s.to) names += " " + s.train;
+                    error("on " + day + " at " + hm(m) + " more trains stand at " + code(key == 80 ? 8 : key) + " than it has tracks:" + names);
+                    break;
+                }
+            }
+        }
+        for (std::size_t a = 0; a < legs.size(); ++a)
+            for (std::size_t b = a + 1; b < legs.size(); ++b) {
+                const Leg& x = legs[a];
+                const Leg& y = legs[b];
+                if (x.line != y.line || x.train == y.train) continue;
+                if (x.from != y.from) {
+                    if (!(x.arr < y.dep || y.arr < x.dep))
+                        error("on " + day + " " + x.train + " and " + y.train + " meet on single-track line " +
+                              std::to_string(x.line) + ": from " + code(x.from) + " " + hm(x.dep) + "-" + hm(x.arr) +
+                              " against from " + code(y.from) + " " + hm(y.dep) + "-" + hm(y.arr));
+                } else if ((x.dep - y.dep) * (x.arr - y.arr) <= 0 && x.dep != y.dep) {
+                    error("on " + day + " " + y.train + " would catch up with " + x.train + " after " + code(x.from));
+                } else if (x.dep == y.dep) {
+                    error("on " + day + " " + x.train + " and " + y.train + " leave " + code(x.from) + " onto the same line at " + hm(x.dep));
+                }
+            }
+    }
+};
+
+}  // namespace
+
+void validateTimetable(const std::vector<TimetableTrain>& trains, const TimetableCheckInputs& in,
+                       std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    Checker c{trains, in, found, {}};
+    c.shape();
+    if (found.empty()) {
+        c.names();
+        c.continuations();
+        c.depotTrips();
+        c.directionsAndRunningTimes();
+        c.plan();
+        c.runningDays();
+    }
+    // Several calendar variants find the same fault; each is reported once.
+    std::set<std::string> reported;
+    for (const std::string& e : found)
+        if (reported.insert(e).second) errors.push_back(e);
+}
