@@ -18,6 +18,7 @@
 #include "interlocking/interlocking.h"
 #include "layout/diagram.h"
 #include "platform/headless.h"
+#include "timetable/trainsets.h"
 
 namespace {
 
@@ -521,6 +522,15 @@ private:
                 fault(LayoutTable::StationTracks, i, "stationIndex",
                       "must be " + std::to_string(station) + ": trainsets stand here and are recorded at station " +
                           std::to_string(station));
+        }
+        // The plan stands its trainsets only on tracks of the protocol's station table.
+        for (int p = 0; p < trainsetPlanLength; ++p) {
+            const TrainsetPlanEntry& e = trainsetPlan[p];
+            for (int id : {int(e.elementId), int(e.otherwiseElement)})
+                if (id != 0 && (!planStation(id) || !stationTrackIndex(id)))
+                    errors_.push_back(std::string("trainset plan: hour ") + std::to_string(e.hour) + ", train " + e.train +
+                                      ": element " + std::to_string(id) +
+                                      " is no platform track of the station table the protocol uses");
         }
     }
 
