@@ -442,6 +442,7 @@ private:
                 }
                 if (depot && dir == 0) {
                     if (k != 0) fault(LS, last, field, "must be 0: a train running into the depot leaves the layout here");
+                    depotLabel(start, line == 9 ? 103 : 151);
                     continue;
                 }
                 // The far end of the run is the entry signal of the next station, which guards it.
@@ -459,6 +460,21 @@ private:
                               flag + "' on line " + std::to_string(line));
             }
         }
+    }
+
+    // A train coming out of a depot has its number written from the first point of the depot
+    // line's station end section, 40 pixels on: that strip must lie on the depot track.
+    void depotLabel(int k, int depotTrack) {
+        const LineSection& s = L_.lineSections[k];
+        const int x1 = s.x[0], y1 = s.y[0];
+        bool inside = false;
+        for (const HitRect* r : rectsOf(depotTrack))
+            inside |= insideOpen(*r, x1, y1 - 4) && insideOpen(*r, x1 + 40, y1 + 4);
+        if (!inside)
+            fault(LayoutTable::LineSections, k, "x1, y1",
+                  "the number of a train out of the depot is written over " + pt(x1, y1 - 4) + "-" + pt(x1 + 40, y1 + 4) +
+                      ", which must lie on depot track " + std::to_string(depotTrack) + " (" +
+                      rectText(*rectsOf(depotTrack)[0]) + ")");
     }
 
     // ----- the letters of the exit signals and the tracks' exit slots -----
