@@ -43,7 +43,7 @@ TimetableRecord train(const char* number, int origin, int destination, char dire
 }
 
 // Element ids of the fixture.
-constexpr int njTrack2 = 109, njDeadEnd = 107, lhTrack1 = 101, lhDepotTrack = 103, lhExitPiece = 104,
+constexpr int njTrack1 = 108, njTrack2 = 109, njDeadEnd = 107, lhTrack1 = 101, lhDepotTrack = 103, lhExitPiece = 104,
               koTrack1 = 147, koDepotTrack = 151, bjTrack1 = 124, bjTrack3 = 123, longTrack = 125;
 
 class Windows : public ::testing::Test {
@@ -52,6 +52,7 @@ protected:
         Bytes gvd;
         for (const TimetableRecord& r : {
                  train("8102", 1, 8, 'P', "8103"),
+                 train("8104", 1, 8, 'P', "*"),  // the trainset's next train depends on the day
                  train("8001", 9, 8, 'P', "8004"),  // the cog railway: KO up to OJ
                  train("8003", 9, 11, 'P', "2000"),
                  train("1000", 10, 1, 'L', "N8102"),
@@ -73,11 +74,13 @@ protected:
         track(8, njDeadEnd, 25, 2, 'S', "3", 45);
         track(9, bjTrack3, 68, 5, 'D', "3", 140, "9999");  // a train the timetable does not know
         track(10, longTrack, 66, 5, 'D', "2", 1234567);
+        track(11, njTrack1, 23, 2, 'D', "1", 183, "8104");
 
         line(5, 'O', "8110");
         line(6, 'V', "8105");  // a number left behind on a section that is free again
         line(21, 'O', "1000");
         w.console.simTime = 8 * 36000;
+        setCirculationDate(w, 10, 6, 2001);
     }
 
     static std::string testName() {
@@ -184,6 +187,9 @@ TEST_F(Windows, TrainWindowTexts) {
         {"depot line at LH", lhDepotTrack,
          {{"Lipovec-Hory depo,kolaj depo: ", LightGray}, {leftArrow, LightGreen, true}, {"1000", LightGreen},
           {" ,smer Lipovec-Hory (na N8102)", White}}},
+        {"next train from the circulation lists", njTrack1,
+         {{"Nizky Jarabov,kolaj 1: ", LightGray}, {"8104", LightGreen}, {rightArrow, LightGreen, true},
+          {" ,smer Orlie Jazero (na 8157)", White}}},
         {"empty station track", njTrack2, {{"Nizky Jarabov,kolaj 2: ", LightGray}}},
         {"occupied line section", 225,
          {{"8110", LightGreen}, {rightArrow, LightGreen, true}, {" ,smer Orlie Jazero (na 8111)", White}}},
