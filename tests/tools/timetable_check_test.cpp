@@ -1,0 +1,151 @@
+// The timetable compiler's checks, run over the railway's own data and over copies of it
+// with one fault each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kvac/kvac.h"
+#include "kvac/routes.h"
+#include "kvac/timetable.h"
+
+namespace {
+
+std::string readSource(const std::string& name) {
+    std::ifstream in(std::string(STAVADLO_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The layout and routes compiled once from data/, as the build does.
+struct Railway {
+    CompileContext ctx;
+    std::vector<RouteDefinition> routes;
+    Railway() {
+        ctx.dataDir = std::string(STAVADLO_SOURCE_DIR) + "/data";
+        ctx.outDir = (std::filesystem::temp_directory_path() / "stavadlo-timetable-check").string();
+        std::filesystem::create_directories(ctx.outDir);
+        compileLayout(ctx);
+        std::vector<std::string> errors;
+        routes = parseRoutes(readSource("routes.toml"), "routes.toml", errors);
+    }
+};
+
+const Railway& railway() {
+    static Railway r;
+    return r;
+}
+
+std::vector<std::string> check(const std::string& text) {
+    std::vector<std::string> errors;
+    const std::vector<TimetableTrain> trains = parseTimetable(text, "timetable.toml", errors);
+    TimetableCheckInputs in;
+    if (railway().ctx.layoutLoaded) in.layout = &railway().ctx.layout;
+    if (!railway().routes.empty()) in.routes = &railway().routes;
+    validateTimetable(trains, in, errors);
+    return errors;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(TimetableCheck, TheRailwaysTimetablePasses) {
+    ASSERT_TRUE(railway().ctx.layoutLoaded);
+    ASSERT_FALSE(railway().routes.empty());
+    const std::vector<std::string> errors = check(readSource("timetable.toml"));
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+}
+
+TEST(TimetableCheck, EachFaultGivesItsMessage) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"a placed train that has left its station by the hour",
+         R"("LH none 05:25", "NJ 05:32 06:02")", R"("LH none 05:25", "NJ 05:32 05:50")",
+         "8160 is placed on 109 at 06:00 but its timetable does not stand at NJ then"},
+        {"a service trip into the depot that no train leads to",
+         "number = \"N8103\"\nfamily = \"main-down\"\nstops = [\"ZH none 06:12\", \"NJ 06:19 06:22\", \"LH 06:29 none\"]\nnext = \"1003\"",
+         "number = \"N8103\"\nfamily = \"main-down\"\nstops = [\"ZH none 06:12\", \"NJ 06:19 06:22\", \"LH 06:29 none\"]\nnext = \"1005\"",
+         "service trip 1003 takes over from N8103, but N8103 does not continue as 1003"},
+        {"a service trip that leaves the depot off its schedule",
+         R"("dLH none 07:16", "LH 07:26 none")", R"("dLH none 07:18", "LH 07:26 none")",
+         "service trip 1006 must leave 07:16 and arrive 07:26"},
+        {"a wrong direction letter",
+         "number = \"8160\"\nfamily = \"main-up\"", "number = \"8160\"\nfamily = \"main-down\"",
+         "8160 runs 'L' but enters NJ by signal 202, which governs 'P' trains"},
+        {"a leg shorter than the running time",
+         R"("HR 04:45 05:01", "KL 05:09 05:11")", R"("HR 04:45 05:01", "KL 05:07 05:11")",
+         "8102 needs 8 min from HR to KL but has 6"},
+        {"two trains on a single-track line at once",
+         R"("BJ none 04:25", "ZH 04:30 04:34")", R"("BJ none 04:25", "ZH 04:30 04:31")",
+         "8161 and 8102 meet on single-track line 2"},
+        {"a day-dependent continuation outside the lists",
+         "number = \"8101\"\nfamily = \"main-down\"\nstops = [\"BJ none 05:02\", \"ZH 05:07 05:08\", \"NJ 05:15 05:16\", \"LH 05:23 none\"]\nnext = \"1001\"",
+         "number = \"8101\"\nfamily = \"main-down\"\nstops = [\"BJ none 05:02\", \"ZH 05:07 05:08\", \"NJ 05:15 05:16\", \"LH 05:23 none\"]\nnext = \"*\"",
+         "8101 continues with \"*\" but the circulation lists have no entry for it"},
+        {"a turnaround shorter than the set needs",
+         R"("LH none 06:13", "NJ 06:20 06:21")", R"("LH none 06:10", "NJ 06:20 06:21")",
+         "8103 arrives at LH 06:09, too late for 8106 at 06:10"},
+    };
+    const std::string data = readSource("timetable.toml");
+    for (const Case& c : cases) {
+        const std::vector<std::string> errors = check(replaced(data, c.from, c.to));
+        bool found = false;
+        for (const std::string& e : errors) found |= e.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": no \"" << c.message << "\" among " << errors.size() << " messages"
+                           << (errors.empty() ? "" : ", the first: " + errors.front());
+    }
+}
+
+TEST(TimetableCheck, ATrainThePlanNamesMustExist) {
+    const std::string data = readSource("timetable.toml");
+    const std::vector<std::string> errors = check(replaced(data, "number = \"8181\"", "number = \"8180\""));
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "timetable: 8181 is named by the program's plan, lists or depot trips but has no timetable"),
+              errors.end());
+}
+
+TEST(TimetableCheck, PassAndNoneAreWordsAndRecordsFollowTheStops) {
+    std::vector<std::string> errors;
+    const std::vector<TimetableTrain> trains = parseTimetable(
+        "[families]\nf = { category = \"Os\", direction = \"P\", speed = 50, length = 45 }\n"
+        "[[train]]\nnumber = \"9\"\nfamily = \"f\"\nstops = [\"LH none 04:02\", \"NJ pass pass\", \"ZH 04:17 none\"]\nnext = \"x\"\n",
+        "t.toml", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(trains.size(), 1u);
+    const TimetableRecord r = recordOf(trains[0]);
+    EXPECT_EQ(r.originStation, 1);
+    EXPECT_EQ(r.destinationStation, 3);
+    EXPECT_EQ(r.direction, 'P');
+    EXPECT_EQ(r.arrivalTime[1], noTimeMark);
+    EXPECT_EQ(r.departureTime[1], 4 * 60 + 2);
+    EXPECT_EQ(r.arrivalTime[2], passMark);
+    EXPECT_EQ(r.departureTime[2], passMark);
+    EXPECT_EQ(r.departureTime[3], noTimeMark);
+    EXPECT_EQ(r.stopStation[4], 0);
+    Bytes b;
+    encodeTimetable(r, b);
+    ASSERT_EQ(b.size(), timetableRecordSize);
+    EXPECT_EQ(b[12], 3);        // destinationStation at offset 12
+    EXPECT_EQ(b[31], 2100 & 0xff);  // arrivalTime[2] at offset 29 + 2
+    const TimetableRecord back = decodeTimetable(b.data());
+    EXPECT_EQ(back.nextTrain.view(), "x");
+    EXPECT_EQ(back.departureTime[2], passMark);
+
+    parseTimetable("[families]\nf = { category = \"Os\", direction = \"P\", speed = 50, length = 45 }\n"
+                   "[[train]]\nnumber = \"9\"\nfamily = \"f\"\nstops = [\"LH none 4:02\", \"NJ 04:10 none\"]\n",
+                   "t.toml", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "train 9: stop 1 must read \"<station> <arrival> <departure>\"");
+}
+
+}  // namespace
