@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
         return e.code;
     }
     for (const std::string& e : ctx.errors) std::fprintf(stderr, "kvac: %s\n", e.c_str());
+    if (!ctx.errors.empty())
+        std::fprintf(stderr, "kvac: %zu fault(s) in %s; a file whose source has a fault is not written\n",
+                     ctx.errors.size(), ctx.dataDir.c_str());
     return ctx.errors.empty() ? 0 : 1;
 }
