@@ -143,9 +143,11 @@ void reserve(World& w, int track, std::string_view train) {
 void dropStaleReservations(World& w) {
     auto& list = w.autoDispatch.reservations;
     for (std::size_t i = 0; i < list.size();) {
+        // Tracks are reserved only while free; once taken, the reserved train (or, after a
+        // turnaround, its successor) stands there.
         const StationTrack& t = w.layout.stationTracks[list[i].track];
-        const bool arrived = t.trainNumber == list[i].train.view();
-        if (arrived || w.console.simTime - list[i].since > reservationLifetime)
+        const bool taken = !t.trainNumber.empty() || w.layout.trackSections[t.section].state == 'O';
+        if (taken || w.console.simTime - list[i].since > reservationLifetime)
             list.erase(list.begin() + std::ptrdiff_t(i));
         else
             ++i;

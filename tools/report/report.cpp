@@ -150,6 +150,7 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
     for (std::size_t k = 0; k < ev.size(); ++k) {
         const ProtocolEvent& e = ev[k];
         TrainReport& t = reportOf(e.train);
+        if (!t.seen) t.firstSeen = e.time;
         t.seen = true;
         switch (roles[k]) {
         case EventRole::Placed:
@@ -189,12 +190,15 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
         // Trains into the depots leave the layout on the depot line: their departure is the end.
         const bool toDepot = t.destination == 10 || t.destination == 11;
         if (toDepot && t.departedAnywhere) t.reachedDestination = true;
+        // A departure counts as missed when, after the train was first seen, its minute came
+        // round and half an hour more passed. Depots have no tracks and record no departures.
         bool dueToLeave = false;
-        for (const StopReport& s : t.stops)
-            if (s.scheduledDeparture && !s.actualDeparture && s.station != t.destination) {
-                const SimTime due = SimTime(*s.scheduledDeparture) * tenthsPerMinute;
-                if (due >= rep.start % tenthsPerDay && due + 30 * tenthsPerMinute <= rep.end) dueToLeave = true;
-            }
+        for (const StopReport& s : t.stops) {
+            if (!s.scheduledDeparture || s.actualDeparture || s.station == t.destination || s.station >= 10) continue;
+            SimTime due = t.firstSeen / tenthsPerDay * tenthsPerDay + SimTime(*s.scheduledDeparture) * tenthsPerMinute;
+            if (due < t.firstSeen - 30 * tenthsPerMinute) due += tenthsPerDay;
+            if (due + 30 * tenthsPerMinute <= rep.end) dueToLeave = true;
+        }
         t.neverLeft = t.seen && !t.departedAnywhere && dueToLeave;
         if (t.departedAnywhere && !t.reachedDestination) {
             std::optional<int> arrival;

@@ -38,6 +38,7 @@ struct TrainReport {
     int origin = 0, destination = 0;
     std::vector<StopReport> stops;
     bool seen = false;          // the train appears in the protocol at all
+    SimTime firstSeen = 0;
     bool departedAnywhere = false;
     bool neverLeft = false;     // stood somewhere and its scheduled departure passed unused
     bool neverArrived = false;  // left, but did not reach its destination before the end
