@@ -204,7 +204,16 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             std::optional<int> arrival;
             for (const StopReport& s : t.stops)
                 if (s.station == t.destination) arrival = s.scheduledArrival;
-            t.neverArrived = !arrival || SimTime(*arrival) * tenthsPerMinute + 30 * tenthsPerMinute <= rep.end;
+            // The arrival is due on the day the train left, or the next one for a run past midnight.
+            SimTime left = rep.end;
+            for (const StopReport& s : t.stops)
+                if (s.actualDeparture) left = std::min(left, *s.actualDeparture);
+            SimTime due = 0;
+            if (arrival) {
+                due = left / tenthsPerDay * tenthsPerDay + SimTime(*arrival) * tenthsPerMinute;
+                if (due < left - 60 * tenthsPerMinute) due += tenthsPerDay;
+            }
+            t.neverArrived = !arrival || due + 30 * tenthsPerMinute <= rep.end;
         }
         rep.neverLeft += t.neverLeft;
         rep.neverArrived += t.neverArrived;
