@@ -112,10 +112,10 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
         rep.end = ev.back().time;
     }
     const std::vector<EventRole> roles = classifyEvents(ev);
-    std::map<std::string, std::size_t> index;
-    auto reportOf = [&](const std::string& n) -> TrainReport& {
-        auto it = index.find(n);
-        if (it != index.end()) return rep.trains[it->second];
+    // A train number runs once a day: a run of several days gives it one trip a day. The latest
+    // trip of each number takes the events until one finds no stop left for it.
+    std::map<std::string, std::size_t> latest;
+    auto newTrip = [&](const std::string& n) -> TrainReport& {
         TrainReport t;
         t.train = n;
         for (const TimetableRecord& r : tt) {
@@ -135,7 +135,7 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
                 break;
             }
         }
-        index[n] = rep.trains.size();
+        latest[n] = rep.trains.size();
         rep.trains.push_back(t);
         return rep.trains.back();
     };
@@ -145,11 +145,21 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             if (s.station == station && !(arrival ? s.actualArrival : s.actualDeparture)) return &s;
         return nullptr;
     };
+    auto used = [](const TrainReport& t) { return t.departedAnywhere || t.reachedDestination; };
+    auto tripFor = [&](const ProtocolEvent& e, EventRole role) -> TrainReport& {
+        auto it = latest.find(e.train);
+        if (it == latest.end()) return newTrip(e.train);
+        TrainReport& t = rep.trains[it->second];
+        const bool departure = role == EventRole::Departure, arrival = role == EventRole::Arrival;
+        if ((departure || arrival) && t.inTimetable && !stopAt(t, e.station, arrival)) return newTrip(e.train);
+        if (role == EventRole::Placed && used(t)) return newTrip(e.train);
+        return t;
+    };
 
     std::vector<int> depDelays, arrDelays;
     for (std::size_t k = 0; k < ev.size(); ++k) {
         const ProtocolEvent& e = ev[k];
-        TrainReport& t = reportOf(e.train);
+        TrainReport& t = tripFor(e, roles[k]);
         if (!t.seen) t.firstSeen = e.time;
         t.seen = true;
         switch (roles[k]) {
