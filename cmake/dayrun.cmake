@@ -8,3 +8,8 @@ target_link_libraries(stavadlo-day PRIVATE stavadlo_dayrun_lib CLI11::CLI11)
 add_test(NAME day_matrix
   COMMAND stavadlo-day --data ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo --work ${CMAKE_CURRENT_BINARY_DIR}/day-runs)
 set_tests_properties(day_matrix PROPERTIES LABELS day TIMEOUT 3600)
+# Thirty days in one run: the dating of departures on later days holds.
+add_test(NAME day_thirty
+  COMMAND stavadlo-day --data ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo --work ${CMAKE_CURRENT_BINARY_DIR}/day-runs-30
+          --dates 10.06.2001 --hours 5 --length 720)
+set_tests_properties(day_thirty PROPERTIES LABELS day TIMEOUT 600)
