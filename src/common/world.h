@@ -5,6 +5,7 @@
 #include "console/auto_dispatcher.h"
 #include "console/console.h"
 #include "interlocking/interlocking.h"
+#include "interlocking/route_geography.h"
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "timetable/timetable.h"
@@ -20,6 +21,7 @@ struct World {
     TrafficState traffic;
     TimetableState tt;
     AutoDispatchState autoDispatch;
+    RouteAtlas atlas;  // derived from the route table on first use
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }

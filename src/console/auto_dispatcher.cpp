@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/world.h"
+#include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 
 namespace {
@@ -15,77 +16,13 @@ namespace {
 constexpr SimTime lookInterval = 30;           // tenths: three simulated seconds between looks
 constexpr SimTime reservationLifetime = 36000;  // an hour: a reservation never outlives its train's run
 
-bool isExit(int id) { return 1 <= id && id <= 41; }
-bool isEntry(int id) { return 201 <= id && id <= 218; }
-
-int stationOfTrackId(const World& w, int id) {
-    const int t = findStationTrack(w, id);
-    return t == 0 ? 0 : w.layout.stationTracks[t].stationIndex;
-}
-
-// Where the line section chain from k ends when followed one way: an entry signal's id, 0 for
-// the open end of a depot line, -1 for a chain that runs in a circle.
-int chainEnd(const World& w, int k, bool towardsP) {
-    for (int guard = 0; guard < simulatedLineSections + 2; ++guard) {
-        const LineSection& s = w.layout.lineSections[k];
-        const int next = towardsP ? s.nextP : s.nextL;
-        if (next == 0 || next > 200) return next;
-        if (next > simulatedLineSections) return -1;
-        k = next;
-    }
-    return -1;
-}
-
-void plan(World& w) {
-    AutoDispatchState& a = w.autoDispatch;
-    a.routes.clear();
-    const Bytes bytes = w.files().readRecords("KVA.ZTB", routeRecordSize);
-    for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
-        PlannedRoute r;
-        r.def = decodeRoute(bytes.data() + at);
-        a.routes.push_back(r);
-    }
-    for (PlannedRoute& r : a.routes)
-        if (isEntry(r.def.startId)) {
-            r.fromStation = stationOfTrackId(w, r.def.endId);
-            if (a.entrySignalStation[r.def.startId] == 0) a.entrySignalStation[r.def.startId] = r.fromStation;
-        }
-    for (PlannedRoute& r : a.routes) {
-        if (!isExit(r.def.startId) || r.def.routeTarget <= 200) continue;
-        const int sig = findSignal(w, r.def.startId);
-        if (sig == 0) continue;
-        r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
-        const int k = r.def.routeTarget - 200;
-        if (k < 1 || k > simulatedLineSections) continue;
-        const int endP = chainEnd(w, k, true), endL = chainEnd(w, k, false);
-        auto home = [&](int end) { return end > 200 && a.entrySignalStation[end] == r.fromStation; };
-        int far = 0;
-        if (home(endL)) {
-            far = endP;
-            r.direction = 'P';
-        } else if (home(endP)) {
-            far = endL;
-            r.direction = 'L';
-        } else {
-            continue;
-        }
-        if (far > 200) {
-            r.farSignal = far;
-            r.toStation = a.entrySignalStation[far];
-        } else if (far == 0) {
-            r.toStation = r.fromStation == 1 ? 10 : r.fromStation == 9 ? 11 : 0;
-        }
-    }
-    a.planned = true;
-}
-
 char signalState(const World& w, int id) {
     const int sig = findSignal(w, id);
     return sig == 0 ? 0 : w.layout.signals[sig].state;
 }
 
 // What the interlocking would check, seen beforehand so that refused clicks stay rare.
-bool looksSettable(const World& w, const PlannedRoute& r) {
+bool looksSettable(const World& w, const RouteGeography& r) {
     if (signalState(w, r.def.startId) != 'S') return false;
     for (uint8_t s : r.def.pathSections)
         if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
@@ -154,41 +91,6 @@ void dropStaleReservations(World& w) {
     }
 }
 
-int lastStopAt(const TimetableRecord& r, int station) {
-    int k = 0;
-    for (int j = 1; j <= 7; ++j)
-        if (r.stopStation[j] == station) k = j;
-    return k;
-}
-
-// The station a train standing (or arriving) at `station` runs to next; 0 when it ends there.
-int nextStationAfter(const TimetableRecord& r, int station) {
-    const int k = lastStopAt(r, station);
-    if (k == 0 || r.stopStation[k] == r.destinationStation) return 0;
-    if (k < 7 && r.stopStation[k + 1] != 0) return r.stopStation[k + 1];
-    return 0;
-}
-
-// The exit signals a train may leave a track by: its direction's, and for the cog trains
-// between OJ and KO also the other one.
-void exitSignals(const StationTrack& t, const TimetableRecord& r, int out[2]) {
-    out[0] = r.direction == 'P' ? t.exitSignalP : t.exitSignalL;
-    out[1] = 0;
-    if (r.direction == 'L' && r.originStation == 8 && r.destinationStation == 9) out[1] = t.exitSignalP;
-    if (r.direction == 'P' && r.originStation == 9 && r.destinationStation == 8) out[1] = t.exitSignalL;
-}
-
-const PlannedRoute* exitTowards(const World& w, const StationTrack& t, const TimetableRecord& r, int toStation) {
-    int signals[2];
-    exitSignals(t, r, signals);
-    for (int e : signals) {
-        if (e == 0) continue;
-        for (const PlannedRoute& p : w.autoDispatch.routes)
-            if (p.def.startId == e && p.toStation == toStation) return &p;
-    }
-    return nullptr;
-}
-
 bool trackFree(const World& w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
     return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == 'V';
@@ -214,12 +116,12 @@ int suitability(World& w, int ti, const TimetableRecord& r) {
 
 // The best free track at the far end of entry signal `signal` for train r, with its entry
 // route; the train's reserved track first.
-const PlannedRoute* entryFor(World& w, int signal, const TimetableRecord& r, int* trackOut) {
+const RouteGeography* entryFor(World& w, int signal, const TimetableRecord& r, int* trackOut) {
     const TimetableRecord rec = r;  // suitability() looks other trains up
     const int reserved = reservedTrack(w, rec.trainNumber.view());
-    const PlannedRoute* best = nullptr;
+    const RouteGeography* best = nullptr;
     int bestScore = 0, bestTrack = 0;
-    for (const PlannedRoute& p : w.autoDispatch.routes) {
+    for (const RouteGeography& p : routeAtlas(w).routes) {
         if (p.def.startId != signal) continue;
         const int ti = findStationTrack(w, p.def.endId);
         if (ti == 0 || !trackFree(w, ti) || reservedForOther(w, ti, rec.trainNumber.view())) continue;
@@ -244,7 +146,7 @@ void sendOffStandingTrains(World& w) {
         const TimetableRecord r = w.tt.current;
         const int next = nextStationAfter(r, t.stationIndex);
         if (next == 0) continue;
-        const PlannedRoute* exit = exitTowards(w, t, r, next);
+        const RouteGeography* exit = exitTowards(w, t, r, next);
         if (exit == nullptr || !looksSettable(w, *exit)) continue;
         int arrivalTrack = 0;
         if (exit->farSignal != 0) {
@@ -262,13 +164,13 @@ void bringInApproachingTrains(World& w) {
         if (s.state != 'O' || s.trainNumber.empty()) continue;
         const char d = w.ilk.lineDirections[lineOfSection(k)];
         if (d != 'P' && d != 'L') continue;
-        const int signal = chainEnd(w, k, d == 'P');
+        const int signal = lineChainEnd(w, k, d == 'P');
         if (signal <= 200 || signalState(w, signal) != 'S') continue;
         findTimetable(w, s.trainNumber.view());
         if (!w.tt.found) continue;
         const TimetableRecord r = w.tt.current;
         int track = 0;
-        const PlannedRoute* entry = entryFor(w, signal, r, &track);
+        const RouteGeography* entry = entryFor(w, signal, r, &track);
         if (entry == nullptr || !looksSettable(w, *entry)) continue;
         const int start = entry->def.startId, end = entry->def.endId;
         if (click(w, start, end)) reserve(w, track, r.trainNumber.view());
@@ -304,7 +206,6 @@ void autoDispatch(World& w) {
     AutoDispatchState& a = w.autoDispatch;
     if (!a.enabled || w.console.simTime < a.nextLook) return;
     a.nextLook = w.console.simTime + lookInterval;
-    if (!a.planned) plan(w);
     dropStaleReservations(w);
     answerDepotPrompts(w);
     bringInApproachingTrains(w);

@@ -1,0 +1,96 @@
+#include "interlocking/route_geography.h"
+
+#include "common/world.h"
+
+namespace {
+
+bool isExit(int id) { return 1 <= id && id <= 41; }
+bool isEntry(int id) { return 201 <= id && id <= 218; }
+
+int stationOfTrackId(const World& w, int id) {
+    const int t = findStationTrack(w, id);
+    return t == 0 ? 0 : w.layout.stationTracks[t].stationIndex;
+}
+
+void build(World& w, RouteAtlas& a) {
+    a.routes.clear();
+    const Bytes bytes = w.files().readRecords("KVA.ZTB", routeRecordSize);
+    for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
+        RouteGeography r;
+        r.def = decodeRoute(bytes.data() + at);
+        a.routes.push_back(r);
+    }
+    for (RouteGeography& r : a.routes)
+        if (isEntry(r.def.startId)) {
+            r.fromStation = stationOfTrackId(w, r.def.endId);
+            if (a.entrySignalStation[r.def.startId] == 0) a.entrySignalStation[r.def.startId] = r.fromStation;
+        }
+    for (RouteGeography& r : a.routes) {
+        if (!isExit(r.def.startId) || r.def.routeTarget <= 200) continue;
+        const int sig = findSignal(w, r.def.startId);
+        if (sig == 0) continue;
+        r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
+        const int k = r.def.routeTarget - 200;
+        if (k < 1 || k > simulatedLineSections) continue;
+        const int endP = lineChainEnd(w, k, true), endL = lineChainEnd(w, k, false);
+        auto home = [&](int end) { return end > 200 && a.entrySignalStation[end] == r.fromStation; };
+        int far = 0;
+        if (home(endL)) {
+            far = endP;
+            r.direction = 'P';
+        } else if (home(endP)) {
+            far = endL;
+            r.direction = 'L';
+        } else {
+            continue;
+        }
+        if (far > 200) {
+            r.farSignal = far;
+            r.toStation = a.entrySignalStation[far];
+        } else if (far == 0) {
+            // A depot line ends in its depot: LH's is dLH, KO's is dKO.
+            r.toStation = r.fromStation == 1 ? 10 : r.fromStation == 9 ? 11 : 0;
+        }
+    }
+    a.built = true;
+}
+
+}  // namespace
+
+const RouteAtlas& routeAtlas(World& w) {
+    if (!w.atlas.built) build(w, w.atlas);
+    return w.atlas;
+}
+
+int lineChainEnd(const World& w, int k, bool towardsP) {
+    for (int guard = 0; guard < simulatedLineSections + 2; ++guard) {
+        const LineSection& s = w.layout.lineSections[k];
+        const int next = towardsP ? s.nextP : s.nextL;
+        if (next == 0 || next > 200) return next;
+        if (next > simulatedLineSections) return -1;
+        k = next;
+    }
+    return -1;
+}
+
+int nextStationAfter(const TimetableRecord& r, int station) {
+    int k = 0;
+    for (int j = 1; j <= 7; ++j)
+        if (r.stopStation[j] == station) k = j;
+    if (k == 0 || r.stopStation[k] == r.destinationStation) return 0;
+    return (k < 7 && r.stopStation[k + 1] != 0) ? r.stopStation[k + 1] : 0;
+}
+
+const RouteGeography* exitTowards(World& w, const StationTrack& t, const TimetableRecord& r, int toStation) {
+    // A train leaves by its direction's exit signal; the cog trains between OJ and KO also by the other.
+    int signals[2] = {r.direction == 'P' ? t.exitSignalP : t.exitSignalL, 0};
+    if (r.direction == 'L' && r.originStation == 8 && r.destinationStation == 9) signals[1] = t.exitSignalP;
+    if (r.direction == 'P' && r.originStation == 9 && r.destinationStation == 8) signals[1] = t.exitSignalL;
+    const RouteAtlas& a = routeAtlas(w);
+    for (int e : signals) {
+        if (e == 0) continue;
+        for (const RouteGeography& p : a.routes)
+            if (p.def.startId == e && p.toStation == toStation) return &p;
+    }
+    return nullptr;
+}

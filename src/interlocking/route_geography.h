@@ -1,0 +1,39 @@
+// Where the routes of the table lead: for an exit route, the station at the far end of the
+// line it opens and the running direction on that line. Built once from KVA.ZTB and the
+// layout's line-section chains; the automatic dispatcher plans with it and the departure
+// sequence uses it to tell a train that has no way out of its track.
+#pragma once
+
+#include <vector>
+
+#include "interlocking/interlocking.h"
+
+struct World;
+struct StationTrack;
+struct TimetableRecord;
+
+struct RouteGeography {
+    RouteDefinition def;
+    int fromStation = 0;  // station the route starts in (exit) or leads into (entry)
+    int toStation = 0;    // exit routes: the station at the far end of the line (10/11 the depots)
+    char direction = 0;   // exit routes: the running direction on the line
+    int farSignal = 0;    // exit routes: the entry signal the line leads to, 0 for a depot
+};
+
+struct RouteAtlas {
+    bool built = false;
+    std::vector<RouteGeography> routes;
+    int entrySignalStation[256] = {};
+};
+
+const RouteAtlas& routeAtlas(World& w);
+
+// Where the line-section chain from k ends followed one way: an entry signal's id, 0 for the
+// open end of a depot line, -1 for a chain that runs in a circle.
+int lineChainEnd(const World& w, int k, bool towardsP);
+
+// The station a train standing or arriving at `station` runs to next; 0 when it ends there.
+int nextStationAfter(const TimetableRecord& r, int station);
+
+// The exit route by which the train of record r can leave track t towards `toStation`.
+const RouteGeography* exitTowards(World& w, const StationTrack& t, const TimetableRecord& r, int toStation);
