@@ -29,6 +29,14 @@ int lastStopAt(const TimetableRecord& r, int stationIndex) {
     return k;
 }
 
+// The stop after stop k; an unused slot (station 0) is no stop and is stepped over. 0 when
+// the run has no further stop.
+int nextStopAfter(const TimetableRecord& r, int k) {
+    for (int j = k + 1; j <= 7; ++j)
+        if (r.stopStation[j] != 0) return j;
+    return 0;
+}
+
 void freeSlot(BoardLine& l) {
     l.trainNumber.clear();
     l.text.clear();
@@ -111,8 +119,9 @@ void buildBoard(World& w) {
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.trainNumber.empty()) continue;
-        findTimetable(w, t.trainNumber.view());
-        if (!w.tt.found) continue;  // the movement code names and holds such a train
+        // A train the movement code cannot drive is named now, not only when it is due.
+        lookUpRunnableTrain(w, t.trainNumber.view());
+        if (!w.tt.found) continue;
         const TimetableRecord& r = w.tt.current;
         const int k = lastStopAt(r, t.stationIndex);
         std::string text;
@@ -128,6 +137,9 @@ void buildBoard(World& w) {
         } else if (k != 0) {
             text = standAtDestination(w, t);
         } else {
+            // Not a stop of this train: it stands without a departure time, named once.
+            t.departureTime = idleTime;
+            warnMissingStop(w, r.trainNumber.view(), t.stationIndex);
             text = departureLine(r, 1, true);
         }
         if (next <= boardSlots) {
@@ -152,7 +164,7 @@ void drawBoard(World& w) {
         for (int half = 0; half < 2; ++half) {
             const BoardLine& l = w.tt.departureBoard[r + 1 + 6 * half];
             const std::string_view n = l.trainNumber.view();
-            // Trains of the cog railway and the branch stand out in green.
+            // The cog railway's trains (80..) and the KO depot's service trains (20..) stand out.
             const bool green = n.substr(0, 2) == "80" || n.substr(0, 2) == "20";
             g.setColor(green ? LightGreen : LightGray);
             g.outText(half == 0 ? 248 : 448, 4 + 11 * r, l.text.view());
@@ -177,8 +189,8 @@ void trainDeparted(World& w, int s, std::string_view trainNumber) {
     if (w.tt.found) {
         const TimetableRecord& r = w.tt.current;
         int k = lastStopAt(r, s);
-        if (k != 0 && r.stopStation[k] != r.destinationStation && k < 7 && r.stopStation[k + 1] != 0) {
-            ++k;
+        if (k != 0 && r.stopStation[k] != r.destinationStation && nextStopAfter(r, k) != 0) {
+            k = nextStopAfter(r, k);
             writeSpare(w, n, departureLine(r, k, true));
         }
         if (k != 0 && r.stopStation[k] == r.destinationStation) {

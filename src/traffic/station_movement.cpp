@@ -50,8 +50,7 @@ void arrive(World& w, int i, SetRoute& route) {
         // The timetable does not stop here: the train stands without a departure time.
         t.departureState = 'D';
         t.departureTime = idleTime;
-        warnHeldTrain(w, arriving,
-                      "Vlak " + arriving + " nema v GVD zastavku v stanici " + stationCodes[t.stationIndex] + ".");
+        warnMissingStop(w, arriving, t.stationIndex);
     } else {
         const SimTime now = w.console.simTime;
         t.departureTime = datedMinute(w, rec.departureTime[m]);
@@ -79,7 +78,7 @@ void arrive(World& w, int i, SetRoute& route) {
     // An exit route the dispatcher set while the train was arriving.
     if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
     const TimetableRecord& now = w.tt.current;
-    const int exitId = now.direction == 'P' ? t.exitSignalP : t.exitSignalL;
+    const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
     const int sig = exitId == 0 ? 0 : findSignal(w, exitId);
     if (sig == 0 || w.layout.signals[sig].state != 'V') return;
     int slot = 0;

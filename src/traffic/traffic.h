@@ -60,6 +60,8 @@ void clearLineSection(World& w, int section);
 bool lookUpRunnableTrain(World& w, std::string_view trainNumber);
 // Names a held train in the message bar, once per train and run.
 void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text);
+// Names, once, a train standing in a station that its timetable does not stop at.
+void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex);
 // The simulated time of timetable minute m on the simulated day now running; a morning minute
 // seen late in the evening belongs to the next day.
 SimTime datedMinute(const World& w, int minute);

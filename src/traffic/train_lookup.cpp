@@ -4,12 +4,26 @@
 
 #include "common/world.h"
 
+namespace {
+
+constexpr SimTime eveningFrom = 756000;   // 21:00
+constexpr SimTime morningUntil = 432000;  // 12:00
+constexpr SimTime nightUntil = 108000;    // 03:00
+
+}  // namespace
+
 void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text) {
     TrafficState& t = w.traffic;
     for (int i = 0; i < t.heldTrainCount; ++i)
         if (t.heldTrains[i] == trainNumber) return;
     if (t.heldTrainCount < heldTrainCapacity) t.heldTrains[t.heldTrainCount++] = trainNumber;
     showMessage(w, text);
+}
+
+void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex) {
+    const std::string n(trainNumber);
+    const char* code = (1 <= stationIndex && stationIndex <= stationCount) ? stationCodes[stationIndex] : "";
+    warnHeldTrain(w, n, "Vlak " + n + " nema v GVD zastavku v stanici " + code + ".");
 }
 
 bool lookUpRunnableTrain(World& w, std::string_view trainNumber) {
@@ -29,8 +43,12 @@ bool lookUpRunnableTrain(World& w, std::string_view trainNumber) {
 SimTime datedMinute(const World& w, int minute) {
     const SimTime now = w.console.simTime;
     const SimTime dayStart = now / tenthsPerDay * tenthsPerDay;
-    SimTime t = dayStart + SimTime(minute) * tenthsPerMinute;
+    const SimTime timeOfDay = now - dayStart;
+    const SimTime m = SimTime(minute) * tenthsPerMinute;
     // After 21:00 a departure before noon is tomorrow's: the trainset stands overnight.
-    if (now - dayStart > 756000 && SimTime(minute) * tenthsPerMinute < 432000) t += tenthsPerDay;
-    return t;
+    if (timeOfDay > eveningFrom && m < morningUntil) return dayStart + tenthsPerDay + m;
+    // A train held up past midnight still keeps its evening times: they are yesterday's, so it
+    // is late and leaves as soon as it may, instead of waiting for the same minute a day on.
+    if (timeOfDay < nightUntil && m >= eveningFrom && m < tenthsPerDay) return dayStart - tenthsPerDay + m;
+    return dayStart + m;
 }

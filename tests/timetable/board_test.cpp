@@ -74,6 +74,44 @@ TEST(Board, DepartureReplacesTheLineByTheArrivalAtTheDestination) {
     EXPECT_TRUE(w.tt.departureBoard[2].trainNumber.empty());
 }
 
+TEST(Board, DepartureStepsOverAnUnusedStopSlot) {
+    // Slot 2 of 8101's stop list is unused: the next stop after LH is NJ in slot 3.
+    MiniTrain gap{"8101", 'P', 1, 3, 50, 40, {1, 0, 2, 3}, {1500, 0, 315, 330}, {310, 0, 317, 1500}, "8103"};
+    MiniRailway r("board-gap", {gap});
+    World& w = r.w();
+    trainDeparted(w, 1, "8101");
+    EXPECT_EQ(slot(w, 1), "Os  8101 (05:17) NJ (ZH)");
+    trainDeparted(w, 2, "8101");
+    EXPECT_EQ(slot(w, 1), "Os  8101 (05:30) ZH / 8103");
+}
+
+TEST(Board, TrainsTheTimetableCannotDriveAreNamedAtStartUp) {
+    struct Case {
+        const char* train;
+        SimTime departureTime;
+        bool line;
+    } cases[] = {
+        {"9999", at(5, 10), false},  // not in the timetable: no line; its track is left alone
+        {"8120", idleTime, true},    // 8120 does not stop at ZH
+    };
+    for (const Case& c : cases) {
+        MiniRailway r("board-named", boardTrains());
+        World& w = r.w();
+        w.console.simTime = at(5, 0);
+        StationTrack& zh = w.layout.stationTracks[3];
+        zh.stationIndex = 3;
+        zh.trainNumber = c.train;
+        zh.departureTime = at(5, 10);
+        const int tonesBefore = r.messageTones();
+        buildBoard(w);
+        EXPECT_EQ(r.messageTones(), tonesBefore + 1) << c.train;
+        EXPECT_EQ(zh.departureTime, c.departureTime) << c.train;
+        EXPECT_EQ(w.tt.departureBoard[1].trainNumber.empty(), !c.line) << c.train;
+        buildBoard(w);  // named once only
+        EXPECT_EQ(r.messageTones(), tonesBefore + 1) << c.train;
+    }
+}
+
 TEST(Board, TrainsIntoTheDepotLeaveTheBoard) {
     MiniRailway r("board-depot", boardTrains());
     World& w = r.w();

@@ -167,6 +167,41 @@ TEST(Movement, DeparturesOnTheSecondDayAreDatedOnThatDay) {
     EXPECT_EQ(r.njTrack().departureState, 'C');
 }
 
+TEST(Movement, TimetableMinutesAreDatedOnTheDayTheyBelongTo) {
+    struct Case {
+        SimTime now;
+        int minute;
+        SimTime expected;
+    } cases[] = {
+        {at(5, 0), 310, at(5, 10)},
+        {tenthsPerDay + at(10, 0), 600, tenthsPerDay + at(10, 0)},       // the second day's own time
+        {at(21, 0), 330, at(5, 30)},                                      // 21:00 is not yet evening
+        {at(21, 0) + 1, 330, tenthsPerDay + at(5, 30)},                   // the next morning
+        {tenthsPerDay + at(22, 0), 719, 2 * tenthsPerDay + at(11, 59)},
+        {at(22, 0), 720, at(12, 0)},                                      // noon is no morning time
+        {tenthsPerDay + at(0, 5), 1418, at(23, 38)},                      // late past midnight
+        {tenthsPerDay + at(2, 59, 59), 1260, at(21, 0)},
+        {tenthsPerDay + at(3, 0), 1418, tenthsPerDay + at(23, 38)},
+        {tenthsPerDay + at(0, 5), 1500, tenthsPerDay + 1500 * 600},       // no time: never moved back
+    };
+    MiniRailway r("dating", trains());
+    for (const Case& c : cases) {
+        r.w().console.simTime = c.now;
+        EXPECT_EQ(datedMinute(r.w(), c.minute), c.expected) << c.now << " " << c.minute;
+    }
+}
+
+TEST(Movement, TrainTurningRoundLatePastMidnightLeavesAtOnce) {
+    // 8139 was due at NJ, its destination, at 23:30; its set continues as 1015 at 23:38.
+    MiniRailway r("past-midnight",
+                  {{"8139", 'P', 1, 2, 50, 40, {1, 2}, {1500, 1410}, {1400, 1500}, "1015"},
+                   {"1015", 'P', 2, 3, 50, 40, {2, 3}, {1500, 1430}, {1418, 1500}, ""}});
+    arriveAt(r, tenthsPerDay + at(0, 5), "8139");
+    EXPECT_EQ(r.njTrack().trainNumber, "1015");
+    EXPECT_EQ(r.njTrack().departureState, 'B');
+    EXPECT_EQ(r.njTrack().departureTime, tenthsPerDay + at(0, 6));
+}
+
 TEST(Movement, TrainMissingFromTheTimetableIsHeldWithOneWarning) {
     MiniRailway r("missing", trains());
     World& w = r.w();
