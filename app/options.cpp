@@ -102,6 +102,8 @@ int parseOptions(int argc, char** argv, Options& o) {
                              ->check(CLI::Range(1, 16));
     CLI::Option* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Full screen, the picture at the largest "
                                                                          "whole factor");
+    app.add_flag("--auto", o.start.autoDispatch, "The automatic dispatcher sets the routes and answers the depot "
+                                                 "prompts; a person's clicks and keys still work beside it");
     CLI::Option* date = app.add_option("--date", simDate, "Simulated date, 10.06.2001 .. 14.12.2002; with --hour it "
                                                           "skips the title and parameters screens")
                             ->option_text("DD.MM.YYYY")

@@ -39,6 +39,7 @@ struct ConsoleState {
 struct StartOptions {
     bool haveDate = false;  // --date and --hour given: skip the title and parameters screens
     int day = 0, month = 0, year = 0, hour = 0;
+    bool autoDispatch = false;  // --auto: the automatic dispatcher works the railway
 };
 
 // --- start-up and shutdown ---

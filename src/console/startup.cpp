@@ -100,6 +100,8 @@ int runProgram(World& w, const StartOptions& options) {
     buildBoard(w);
     drawBoard(w);
 
+    if (options.autoDispatch) w.autoDispatch.enabled = true;
+
     // 15. Date readout, pointer, main loop.
     drawDate(w);
     showPointer(w);
