@@ -1,18 +1,13 @@
 // Depot runs: which run is next, the prompt and its answers, the run onto the depot line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "common/world.h"
-#include "platform/headless.h"
+#include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
 struct Depots {
     explicit Depots(int day = 10, int month = 6, int year = 2001)
-        : dir((std::filesystem::temp_directory_path() / "stavadlo-depots").string()),
-          pc((std::filesystem::create_directories(dir), dir), CalendarDate{2001, 6, 10}, 0),
-          w(pc) {
+        : dir(freshTrafficDir("depots")), pc(dir, CalendarDate{2001, 6, 10}, 0), w(pc) {
         w.files().writeAll("KVA.GVD", {});
         for (int i = 21; i <= 24; ++i) {
             LineSection& s = w.layout.lineSections[i];

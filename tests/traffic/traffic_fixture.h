@@ -1,14 +1,52 @@
-// A two-station railway in miniature: LH track 1 with its exit piece, a two-section line,
-// and NJ with an entry switch and track 1. Routes are put into the set-route table the way
-// route setting leaves them, so the movement code can be driven pass by pass.
+// Two rigs for the traffic tests.
+//
+// MiniRailway: a two-station railway in miniature: LH track 1 with its exit piece, a
+// two-section line, and NJ with an entry switch and track 1. Routes are put into the set-route
+// table the way route setting leaves them, so the movement code can be driven pass by pass.
+//
+// RailwayRun: the whole program on the headless PC over a copy of the railway's compiled data,
+// given clicks and keys as a dispatcher gives them.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/world.h"
+#include "console/hit_tables.h"
 #include "platform/headless.h"
+
+// A working directory of its own, also when the tests of another build run at the same time.
+inline std::string freshTrafficDir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() / ("stavadlo-traffic-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+
+struct ProtocolEvent {
+    char kind;
+    SimTime time;
+    int station, track;
+    std::string train;
+};
+
+inline std::vector<ProtocolEvent> readProtocol(World& w) {
+    Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
+    std::vector<ProtocolEvent> events;
+    for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
+        SimTime t = SimTime(uint32_t(b[o + 1]) | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]) << 16 |
+                            uint32_t(b[o + 4]) << 24);
+        events.push_back({char(b[o]), t, b[o + 5], b[o + 6],
+                          std::string(reinterpret_cast<const char*>(&b[o + 8]), b[o + 7])});
+    }
+    return events;
+}
 
 struct MiniTrain {
     std::string number;
@@ -26,7 +64,7 @@ inline SimTime at(int h, int m, int s = 0) { return SimTime((h * 3600 + m * 60 +
 class MiniRailway {
 public:
     explicit MiniRailway(const std::string& name, std::vector<MiniTrain> trains)
-        : dir_(freshDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
+        : dir_(freshTrafficDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
         Bytes gvd;
         for (const MiniTrain& t : trains) encodeTimetable(record(t), gvd);
         w_.files().writeAll("KVA.GVD", gvd);
@@ -90,23 +128,7 @@ public:
         }
     }
 
-    struct Event {
-        char kind;
-        SimTime time;
-        int station, track;
-        std::string train;
-    };
-    std::vector<Event> protocol() {
-        Bytes b = w_.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
-        std::vector<Event> events;
-        for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
-            SimTime t = SimTime(uint32_t(b[o + 1]) | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]) << 16 |
-                                uint32_t(b[o + 4]) << 24);
-            events.push_back({char(b[o]), t, b[o + 5], b[o + 6],
-                              std::string(reinterpret_cast<const char*>(&b[o + 8]), b[o + 7])});
-        }
-        return events;
-    }
+    std::vector<ProtocolEvent> protocol() { return readProtocol(w_); }
 
     // Warnings are counted by the tone every message gives while sound is on.
     int messageTones() const {
@@ -116,13 +138,6 @@ public:
     }
 
 private:
-    static std::string freshDir(const std::string& name) {
-        auto d = std::filesystem::temp_directory_path() / ("stavadlo-traffic-" + name);
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        return d.string();
-    }
-
     static TimetableRecord record(const MiniTrain& t) {
         TimetableRecord r;
         r.category = "Os";
@@ -193,3 +208,112 @@ private:
     HeadlessPlatform pc_;
     World w_;
 };
+
+// The pixels of a screen rectangle, corners inclusive, row by row.
+inline std::vector<uint8_t> screenPixels(const Graphics& g, int x1, int y1, int x2, int y2) {
+    std::vector<uint8_t> area;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) area.push_back(uint8_t(g.getPixel(x, y)));
+    return area;
+}
+
+class RailwayRun {
+public:
+    RailwayRun(const std::string& name, CalendarDate date, int hour)
+        : date_(date), hour_(hour), pc(withData(freshTrafficDir(name)), date, int64_t(hour) * 3600 * 1000), w(pc) {
+        pc.afterPass = [this] {
+            // Every text of the message bar, as it stood at the end of the pass that wrote it.
+            if (w.console.messageBarClearTime != lastClearTime_ && w.console.messageBarClearTime != idleTime)
+                messages.push_back({w.console.simTime, screenPixels(w.gfx(), 240, 78, 639, 100)});
+            lastClearTime_ = w.console.messageBarClearTime;
+            if (onPass) onPass();
+        };
+    }
+
+    // Holds the rest of the input back until simulated time reaches t.
+    void until(SimTime t) {
+        InputEvent e;
+        e.kind = InputEvent::WaitUntil;
+        e.ready = [this, t] { return w.console.simTime >= t; };
+        pc.push(e);
+    }
+    // Runs `action` when the input reaches it.
+    void call(std::function<void()> action) {
+        InputEvent e;
+        e.kind = InputEvent::Call;
+        e.action = std::move(action);
+        pc.push(e);
+    }
+    void click(int x, int y, int buttons = 1) { pc.pushClick(x, y, buttons); }
+    // A left click in the middle of the element's first rectangle of the hit table.
+    void clickElement(int id) {
+        const auto [x, y] = centreOf(id);
+        click(x, y);
+    }
+    // The two clicks of a route: its start signal, then its end.
+    void setRoute(int start, int end) {
+        clickElement(start);
+        clickElement(end);
+    }
+    void moveTo(int x, int y) { pc.push({InputEvent::Move, 0, x, y}); }
+    void key(int code) { pc.pushKey(code); }
+    void faster(int steps) {
+        for (int i = 0; i < steps; ++i) pc.pushKey('+');
+    }
+
+    // Starts the program on the date and hour, plays the input, quits with Alt+X.
+    int run() {
+        pc.pushExtendedKey(45);
+        return runProgram(w, StartOptions{true, date_.day, date_.month, date_.year, hour_});
+    }
+
+    std::vector<ProtocolEvent> protocol() { return readProtocol(w); }
+    std::string workDir() { return pc.files().workDir(); }
+
+    // The message bar as showMessage draws the text.
+    std::vector<uint8_t> messageBar(const std::string& text) {
+        HeadlessPlatform scratchPc(workDir(), date_, 0);
+        World scratch(scratchPc);
+        showMessage(scratch, text);
+        return screenPixels(scratch.gfx(), 240, 78, 639, 100);
+    }
+    int timesShown(const std::string& text) {
+        const std::vector<uint8_t> bar = messageBar(text);
+        int n = 0;
+        for (const auto& m : messages) n += m.second == bar;
+        return n;
+    }
+
+    static std::pair<int, int> centreOf(int id) {
+        for (const HitRect& r : elementHitTable) {
+            if (r.id != id) continue;
+            const int x = (r.x1 + r.x2) / 2, y = (r.y1 + r.y2) / 2;
+            if (elementAt(x, y) != id) throw std::logic_error("the middle of element " + std::to_string(id) + " is taken");
+            return {x, y};
+        }
+        throw std::logic_error("no element " + std::to_string(id));
+    }
+
+private:
+    static std::string withData(const std::string& dir) {
+        const char* env = std::getenv("STAVADLO_DATA");
+        const std::filesystem::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
+        for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+            std::filesystem::copy_file(data / n, std::filesystem::path(dir) / n);
+        return dir;
+    }
+
+    CalendarDate date_;
+    int hour_;
+    SimTime lastClearTime_ = 0;
+
+public:
+    HeadlessPlatform pc;
+    World w;
+    std::vector<std::pair<SimTime, std::vector<uint8_t>>> messages;
+    // Called at the end of every pass.
+    std::function<void()> onPass;
+};
+
+// Tenths since midnight of the first simulated day: h:m:s on day `day` (0 the first).
+inline SimTime onDay(int day, int h, int m, int s = 0) { return SimTime(day) * tenthsPerDay + at(h, m, s); }

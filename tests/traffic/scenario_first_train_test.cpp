@@ -1,0 +1,177 @@
+// The railway's own data, worked by clicks: the first train out of LH on the first morning of
+// the timetable, the entry signal at stop in front of it, and a trainset that turns round at
+// its destination by the circulation lists.
+#include <gtest/gtest.h>
+
+#include "platform/backend/png_snapshot.h"
+#include "tests/traffic/traffic_fixture.h"
+
+namespace {
+
+const CalendarDate firstDay{2001, 6, 10};
+
+// Element ids of the route clicks (signals and tracks of the hit table).
+constexpr int lhExitTrack1 = 1, lhExitPieceToNj = 104;
+constexpr int njEntryFromLh = 202, njTrack2 = 109;
+
+const ProtocolEvent* findEvent(const std::vector<ProtocolEvent>& events, char kind, const std::string& train,
+                               int station) {
+    for (const ProtocolEvent& e : events)
+        if (e.kind == kind && e.train == train && e.station == station) return &e;
+    return nullptr;
+}
+
+// The timetable's minute of train n at station s: its departure, or else its arrival.
+int timetableMinute(World& w, const std::string& n, int s, bool departure) {
+    findTimetable(w, n);
+    for (int j = 1; j <= 7; ++j)
+        if (w.tt.current.stopStation[j] == s) return departure ? w.tt.current.departureTime[j] : w.tt.current.arrivalTime[j];
+    return -1;
+}
+
+// At 05:00 the first train out of LH is 8160 on track 1 at 05:25: every other train at LH
+// leaves later or not at all before it.
+void expectFirstTrainOutOfLh(World& w) {
+    const StationTrack* first = nullptr;
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        const StationTrack& t = w.layout.stationTracks[i];
+        if (t.stationIndex != 1 || t.trainNumber.empty()) continue;
+        if (!first || t.departureTime < first->departureTime) first = &t;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->trainNumber, "8160");
+    EXPECT_EQ(first->elementId, 101);
+    EXPECT_EQ(first->departureTime, at(5, 25));
+}
+
+TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
+    RailwayRun r("first-train", firstDay, 5);
+    World& w = r.w;
+    r.call([&] { expectFirstTrainOutOfLh(w); });
+    r.until(at(5, 20));
+    r.setRoute(lhExitTrack1, lhExitPieceToNj);
+    r.setRoute(njEntryFromLh, njTrack2);
+
+    // While 8160 is on the second section of the line, its number leads the line's list
+    // (the box of line LH-NJ at 565, 360).
+    std::vector<uint8_t> listWhileRunning, listAfterwards;
+    r.onPass = [&] {
+        if (listWhileRunning.empty() && w.layout.lineSections[2].state == 'O') {
+            listWhileRunning = screenPixels(w.gfx(), 565, 354, 600, 378);
+            writePalettePng(r.workDir() + "/on-the-line.png", w.gfx());
+        }
+    };
+    r.until(at(5, 40));
+    r.call([&] { listAfterwards = screenPixels(w.gfx(), 565, 354, 600, 378); });
+    ASSERT_EQ(r.run(), 0);
+
+    const auto events = r.protocol();
+    const ProtocolEvent* left = findEvent(events, 'O', "8160", 1);
+    const ProtocolEvent* came = findEvent(events, 'P', "8160", 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(came, nullptr);
+    const SimTime due = timetableMinute(w, "8160", 1, true) * tenthsPerMinute;
+    const SimTime arrival = timetableMinute(w, "8160", 2, false) * tenthsPerMinute;
+    EXPECT_EQ(due, at(5, 25));
+    EXPECT_GE(left->time, due);
+    EXPECT_LE(left->time, due + 600);
+    EXPECT_EQ(left->track, 1);
+    EXPECT_LE(std::abs(came->time - arrival), 1200) << came->time;
+    EXPECT_EQ(came->track, 2);
+
+    // The list shows exactly "8160" in light cyan, right-aligned in its first row.
+    HeadlessPlatform scratchPc(r.workDir(), firstDay, 0);
+    World scratch(scratchPc);
+    scratch.gfx().setColor(LightCyan);
+    scratch.gfx().setTextStyle(SmallFont, 4);
+    scratch.gfx().outText(565 + 35 - 6 * 4, 360 - 6, "8160");
+    EXPECT_EQ(listWhileRunning, screenPixels(scratch.gfx(), 565, 354, 600, 378));
+    EXPECT_EQ(std::count(listAfterwards.begin(), listAfterwards.end(), uint8_t(LightCyan)), 0);
+}
+
+TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
+    RailwayRun r("entry-at-stop", firstDay, 5);
+    World& w = r.w;
+    r.until(at(5, 20));
+    r.setRoute(lhExitTrack1, lhExitPieceToNj);
+    SimTime routeSet = 0;
+    r.until(at(5, 36));
+    r.call([&] {
+        // At the signal: its head is in the last line section, its tail stays there.
+        EXPECT_EQ(w.layout.lineSections[2].state, 'O');
+        EXPECT_EQ(w.layout.lineSections[2].trainNumber, "8160");
+        EXPECT_EQ(w.layout.lineSections[2].freeTime, idleTime);
+        routeSet = w.console.simTime;
+    });
+    r.setRoute(njEntryFromLh, njTrack2);
+    r.until(at(5, 45));
+    ASSERT_EQ(r.run(), 0);
+
+    EXPECT_EQ(r.timesShown("Vlak 8160 nema postaveny vchod"), 1);
+    const ProtocolEvent* came = findEvent(r.protocol(), 'P', "8160", 2);
+    ASSERT_NE(came, nullptr);
+    // 2100 m of line at 50 km/h and the entry route's sections at 25 km/h, from the click on.
+    EXPECT_GT(came->time, routeSet + runningTime(2100, 50));
+    EXPECT_LT(came->time, routeSet + 3000);
+}
+
+struct TurnCase {
+    CalendarDate date;
+    const char* successor;  // by the circulation lists: 8107 on the days it runs, else 8157
+};
+
+class TurnRound : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(TurnRound, TerminatingTrainBecomesItsCirculationSuccessor) {
+    const TurnCase c = GetParam();
+    RailwayRun r("turn-round-" + std::to_string(c.date.day), c.date, 6);
+    World& w = r.w;
+    // 8104 stands on KL track 1 at 06:00 and ends at OJ; its timetable names no next train.
+    r.call([&] {
+        findTimetable(w, "8104");
+        EXPECT_EQ(w.tt.current.nextTrain, "*");
+        EXPECT_EQ(w.tt.current.destinationStation, 8);
+    });
+    r.until(at(6, 5));
+    r.setRoute(27, 137);   // KL track 1 towards OJ
+    r.setRoute(214, 139);  // into OJ track 2
+    SimTime successorDeparture = 0;
+    std::string onTrack, boardLine;
+    // The track and the board in the pass of the turnaround.
+    r.onPass = [&] {
+        const StationTrack& t = w.layout.stationTracks[findStationTrack(w, 139)];
+        if (!onTrack.empty() || t.trainNumber.empty() || t.trainNumber == "8104") return;
+        onTrack = t.trainNumber.str();
+        successorDeparture = t.departureTime;
+        for (int i = 1; i <= 12; ++i)
+            if (w.tt.departureBoard[i].trainNumber == c.successor) boardLine = w.tt.departureBoard[i].text.str();
+    };
+    r.until(at(6, 30));
+    ASSERT_EQ(r.run(), 0);
+
+    const auto events = r.protocol();
+    const ProtocolEvent* arrived = findEvent(events, 'P', "8104", 8);
+    ASSERT_NE(arrived, nullptr);
+    const std::ptrdiff_t i = arrived - events.data();
+    ASSERT_LT(i + 2, std::ptrdiff_t(events.size()));
+    const ProtocolEvent& old = events[std::size_t(i + 1)];
+    const ProtocolEvent& successor = events[std::size_t(i + 2)];
+    EXPECT_EQ(old.kind, 'O');
+    EXPECT_EQ(old.train, "8104");
+    EXPECT_EQ(successor.kind, 'P');
+    EXPECT_EQ(successor.train, c.successor);
+    for (const ProtocolEvent* e : {&old, &successor}) {
+        EXPECT_EQ(e->time, arrived->time);
+        EXPECT_EQ(e->station, 8);
+        EXPECT_EQ(e->track, 2);
+    }
+    EXPECT_EQ(onTrack, c.successor);
+    EXPECT_EQ(successorDeparture, timetableMinute(w, c.successor, 8, true) * tenthsPerMinute);
+    EXPECT_EQ(boardLine.substr(0, 10), std::string("Os  ") + c.successor + " (");
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, TurnRound,
+                         ::testing::Values(TurnCase{{2001, 6, 10}, "8157"}, TurnCase{{2001, 6, 11}, "8107"}),
+                         [](const ::testing::TestParamInfo<TurnCase>& i) { return std::to_string(i.param.date.day) + "June"; });
+
+}  // namespace
