@@ -136,6 +136,19 @@ TEST(Board, StartLateInTheEveningDatesMorningDeparturesOnTheNextDay) {
     }
 }
 
+TEST(Board, TrainStandingWhereItPassesHasNoTimedDeparture) {
+    // 8105 passes NJ: placed there it is ready at once, and no departure falls due later.
+    MiniRailway r("board-pass", {{"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 2100, 330}, {310, 2100, 1500}, "8107"}});
+    World& w = r.w();
+    w.console.simTime = at(5, 0);
+    r.ts(4).state = 'O';
+    r.njTrack().trainNumber = "8105";
+    r.njTrack().departureState = 'A';
+    buildBoard(w);
+    EXPECT_EQ(r.njTrack().departureTime, idleTime);
+    EXPECT_EQ(slot(w, 1), "Os  8105 (prech) NJ (ZH)");
+}
+
 TEST(Board, TrainStandingAtItsDestinationAtStartRunsOnAsItsNextTrain) {
     MiniRailway r("board-dest", boardTrains());
     World& w = r.w();

@@ -67,6 +67,18 @@ TEST(DepotRuns, WithoutTrain8002TheSecondKosnoRunIsSkipped) {
     EXPECT_EQ(d.ko().depotRunDue, 263 + 1440);
 }
 
+TEST(DepotRuns, WithoutTrain8002TheRunAfter2001IsTheNextDaysFirst) {
+    Depots d(1, 5, 2002);
+    d.startAt(4, 0);
+    d.w.console.simTime = 263 * 600;
+    d.pass();
+    ASSERT_TRUE(d.ko().depotPromptOpen);
+    d.pass(210 + 37, answerY);  // "ANO" of the KO box at (210, 190)
+    EXPECT_EQ(d.w.layout.lineSections[24].trainNumber, "2001");
+    EXPECT_EQ(d.ko().depotRunTrain, "2001");
+    EXPECT_EQ(d.ko().depotRunDue, 263 + 1440);
+}
+
 TEST(DepotRuns, NoOffersTheSameRunAgainTwoMinutesLater) {
     Depots d;
     d.startAt(7, 15);  // 1006 is the next run, due at 07:16

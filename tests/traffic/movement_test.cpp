@@ -83,6 +83,18 @@ TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {
     EXPECT_EQ(r.messageTones(), tonesBefore + 1);
 }
 
+TEST(Movement, DepartureTimeOfAnEmptyTrackStartsNothing) {
+    MiniRailway r("empty", trains());
+    World& w = r.w();
+    w.console.simTime = at(5, 9);
+    r.setExitRoute("8101");
+    r.lhTrack().departureTime = at(5, 10);
+    r.runUntil(at(5, 11));
+    EXPECT_EQ(r.ts(2).occupyTime, idleTime);
+    EXPECT_EQ(w.ilk.setRoutes[1].startId, 1);
+    EXPECT_EQ(r.messageTones(), 1);  // the beep of the ready stage, no warning
+}
+
 TEST(Movement, DepartureStagesTurnStrictlyAfterTheirThresholds) {
     MiniRailway r("stages", trains());
     World& w = r.w();
