@@ -101,7 +101,8 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
 std::string readinessText(const World& w, const StationTrack& t) {
     const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.console.simTime;
     const int32_t minutes = r / 600 + (r % 600 > 0 ? 1 : 0);
-    const int16_t n = int16_t(minutes);
+    // A held train has no departure time at all: it is further off than any count of minutes.
+    const int16_t n = t.departureState != 'A' && t.departureTime == idleTime ? int16_t(-1) : int16_t(minutes);
     std::string text = std::string(" (") + stationCodes[t.stationIndex] + ")";
     if (n == 0)
         text += " je pohotovy";

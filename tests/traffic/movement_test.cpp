@@ -261,6 +261,12 @@ TEST(Readiness, TextRoundsRemainingMinutesUp) {
         r.stand("8101", at(6, 0) + c.remaining, c.stage);
         EXPECT_EQ(readinessText(r.w(), r.lhTrack()), c.text) << c.remaining;
     }
+    // A held train without a departure time, also after weeks of simulated time.
+    for (SimTime now : {at(6, 0), 27 * tenthsPerDay + at(21, 0)}) {
+        r.w().console.simTime = now;
+        r.stand("8101", idleTime, 'D');
+        EXPECT_EQ(readinessText(r.w(), r.lhTrack()), " (LH) bude pohotovy za viac ako 60 minut") << now;
+    }
 }
 
 }  // namespace
