@@ -3,6 +3,9 @@
 // its destination by the circulation lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/backend/png_snapshot.h"
 #include "tests/traffic/traffic_fixture.h"
 
