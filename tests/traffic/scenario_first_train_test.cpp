@@ -111,7 +111,8 @@ TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
     ASSERT_EQ(r.run(), 0);
 
     EXPECT_EQ(r.timesShown("Vlak 8160 nema postaveny vchod"), 1);
-    const ProtocolEvent* came = findEvent(r.protocol(), 'P', "8160", 2);
+    const auto events = r.protocol();
+    const ProtocolEvent* came = findEvent(events, 'P', "8160", 2);
     ASSERT_NE(came, nullptr);
     // 2100 m of line at 50 km/h and the entry route's sections at 25 km/h, from the click on.
     EXPECT_GT(came->time, routeSet + runningTime(2100, 50));
