@@ -235,3 +235,8 @@ void addTrainToBoard(World& w, int e) {
     if (full) freeSlot(w.tt.departureBoard[1]);
     compactBoard(w);
 }
+
+void removeTrainFromBoard(World& w, std::string_view trainNumber) {
+    freeTrain(w, trainNumber, boardSlots);
+    compactBoard(w);
+}

@@ -67,6 +67,8 @@ void compactBoard(World& w);
 void trainDeparted(World& w, int stationIndex, std::string_view trainNumber);
 void trainTurnedRound(World& w, std::string_view newTrainNumber);
 void addTrainToBoard(World& w, int elementId);
+// Takes every line of a train off the board (a trainset withdrawn from service).
+void removeTrainFromBoard(World& w, std::string_view trainNumber);
 
 // --- trainsets and calendar ---
 void setCirculationDate(World& w, int day, int month, int year);

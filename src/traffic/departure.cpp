@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/world.h"
+#include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 
 namespace {
@@ -29,6 +30,19 @@ void setOff(World& w, SetRoute& route, int trackSection) {
     w.layout.trackSections[trackSection].freeTime = now + clearingTime(w, s.length, stationSpeedLimit);
 }
 
+// A train the trainset plan puts on a track from which no route leads towards its next
+// station can never leave; the dispatcher is told once instead of waiting for a route that
+// does not exist.
+void warnIfNoWayOut(World& w, const StationTrack& t) {
+    const TimetableRecord r = w.tt.current;  // the route geography may look other things up
+    const int next = nextStationAfter(r, t.stationIndex);
+    if (next == 0 || !w.files().exists("KVA.ZTB") || routeAtlas(w).routes.empty()) return;
+    if (exitTowards(w, t, r, next) != nullptr) return;
+    warnHeldTrain(w, r.trainNumber.view(),
+                  "Vlak " + r.trainNumber.str() + " nema z kolaje " + t.trackLabel.str() + " (" +
+                      stationCodes[t.stationIndex] + ") vlakovu cestu do " + stationCodes[next] + ".");
+}
+
 void departIfRouteSet(World& w, StationTrack& t) {
     if (t.trainNumber.empty() || !lookUpRunnableTrain(w, t.trainNumber.view())) return;
     const TimetableRecord& r = w.tt.current;
@@ -39,7 +53,10 @@ void departIfRouteSet(World& w, StationTrack& t) {
     if (r.direction == 'P' && cleared(w, t.exitSignalP)) e = t.exitSignalP;
     if (r.direction == 'P' && cleared(w, t.exitSignalL) && r.originStation == 9 && r.destinationStation == 8)
         e = t.exitSignalL;
-    if (e == 0) return;
+    if (e == 0) {
+        warnIfNoWayOut(w, t);
+        return;
+    }
     const int slot = routeStartingAt(w, e);
     if (slot == 0) return;
     SetRoute& route = w.ilk.setRoutes[slot];

@@ -74,6 +74,7 @@ void arrive(World& w, int i, SetRoute& route) {
     route.trainNumber.clear();
 
     if (terminates) turnRound(w, t);
+    if (t.trainNumber.empty()) return;  // the trainset was withdrawn at its destination
 
     // An exit route the dispatcher set while the train was arriving.
     if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
@@ -101,6 +102,29 @@ void arrive(World& w, int i, SetRoute& route) {
 }
 
 // The arriving train has reached its destination and becomes the next train of its trainset.
+// Whether a train of that number stands on a station track or runs on the line or a route.
+bool trainOnRailway(const World& w, std::string_view number) {
+    for (int i = 1; i <= stationTrackCount; ++i)
+        if (w.layout.stationTracks[i].trainNumber == number) return true;
+    for (int i = 1; i <= simulatedLineSections; ++i)
+        if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == 'O') return true;
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == number) return true;
+    return false;
+}
+
+// Two trainsets would run as the same train: on some days the trainset plan already has the
+// next train on the railway when this set arrives to become it. The set that arrives second
+// is taken out of service and off its track, and the dispatcher is told, rather than running
+// a second train of that number or leaving a set that nothing will ever move on the track.
+void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, const std::string& next) {
+    removeTrainFromBoard(w, arriving);
+    clearTrackSection(w, t.section);
+    t.departureState = 'A';
+    t.departureTime = idleTime;
+    showMessage(w, "Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
+}
+
 void turnRound(World& w, StationTrack& t) {
     const std::string arriving = t.trainNumber.str();
     std::string next = w.tt.current.nextTrain.str();
@@ -114,6 +138,10 @@ void turnRound(World& w, StationTrack& t) {
     }
     const SimTime now = w.console.simTime;
     appendProtocolRecord(w, 'O', now, t.stationIndex, t.trackLabel.view(), arriving);
+    if (trainOnRailway(w, next)) {
+        withdrawTrainset(w, t, arriving, next);
+        return;
+    }
     t.trainNumber = next;
     appendProtocolRecord(w, 'P', now, t.stationIndex, t.trackLabel.view(), next);
     drawStandingTrain(w, t.elementId);

@@ -49,13 +49,19 @@ DayResult runWholeDay(const DayRunOptions& o) {
         bool waited = t.neverLeft;
         for (const StopReport& s : t.stops)
             if (s.departureDelay && *s.departureDelay > deadlockWait) waited = true;
-        if (waited) {
+        bool named = false;
+        for (int i = 0; i < w.traffic.heldTrainCount; ++i) named |= w.traffic.heldTrains[i] == t.train;
+        if (waited && named) {
+            // Not a dispatcher's deadlock: the railway itself cannot move the train and said so.
+            result.heldWithMessage.push_back(t.train);
+        } else if (waited) {
             ++result.deadlocks;
             result.problems.push_back(t.train + " waited more than 30 minutes to leave");
         }
         if (t.departedAnywhere) {
             ++result.trainsRun;
             if (t.reachedDestination) ++result.trainsArrived;
+            if (!t.reachedDestination && !t.neverArrived) ++result.trainsUnderway;
             if (t.neverArrived) result.problems.push_back(t.train + " never reached its destination");
         }
     }

@@ -20,6 +20,8 @@ struct DayResult {
     int deadlocks = 0;            // trains that waited more than 30 simulated minutes to leave
     int trainsRun = 0;            // trains that left a station
     int trainsArrived = 0;        // of those, the ones that reached their destination
+    int trainsUnderway = 0;       // of those, the ones still running when the run ended
+    std::vector<std::string> heldWithMessage;  // trains the railway could not move and named in the message bar
     std::vector<std::string> problems;
     bool ok() const { return problems.empty(); }
 };

@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
     if (hours.empty())
         for (int h = 0; h < 24; ++h) hours.push_back(h);
 
-    int runs = 0, failed = 0, deadlocks = 0, trainsRun = 0, trainsArrived = 0;
+    int runs = 0, failed = 0, deadlocks = 0, trainsRun = 0, trainsArrived = 0, underway = 0, held = 0;
     std::vector<double> medians, p95s;
-    std::printf("| date | hour | exit | trains run | arrived | deadlocks | median dep. delay | p95 dep. delay | problems |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| date | hour | exit | trains run | arrived | under way at the end | deadlocks | held with a message | "
+                "median dep. delay | p95 dep. delay | problems |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     const auto started = std::chrono::steady_clock::now();
     for (const std::string& d : dates) {
         DayRunOptions o;
@@ -47,23 +48,29 @@ int main(int argc, char** argv) {
             deadlocks += r.deadlocks;
             trainsRun += r.trainsRun;
             trainsArrived += r.trainsArrived;
+            underway += r.trainsUnderway;
+            held += int(r.heldWithMessage.size());
             const double med = r.report.medianDepartureDelay.value_or(0), p95 = r.report.p95DepartureDelay.value_or(0);
             medians.push_back(med);
             p95s.push_back(p95);
-            std::printf("| %s | %02d | %d | %d | %d | %d | %.1f | %.1f | %zu |\n", d.c_str(), h, r.exitCode, r.trainsRun,
-                        r.trainsArrived, r.deadlocks, med, p95, r.problems.size());
+            std::string heldNames;
+            for (const std::string& n : r.heldWithMessage) heldNames += (heldNames.empty() ? "" : " ") + n;
+            std::printf("| %s | %02d | %d | %d | %d | %d | %d | %s | %.1f | %.1f | %zu |\n", d.c_str(), h, r.exitCode,
+                        r.trainsRun, r.trainsArrived, r.trainsUnderway, r.deadlocks, heldNames.c_str(), med, p95,
+                        r.problems.size());
             if (verbose)
-                for (const std::string& p : r.problems) std::printf("|  | | | | | | | | %s |\n", p.c_str());
+                for (const std::string& p : r.problems) std::printf("|  | | | | | | | | | | %s |\n", p.c_str());
             std::fflush(stdout);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::sort(medians.begin(), medians.end());
     std::sort(p95s.begin(), p95s.end());
-    std::printf("\n%d runs, %d with problems, %d deadlocks, %d of %d trains reached their destination (%.1f %%); "
-                "median of the runs' median departure delays %.1f min, worst 95th percentile %.1f min; %.1f s\n",
-                runs, failed, deadlocks, trainsArrived, trainsRun,
-                trainsRun ? 100.0 * trainsArrived / trainsRun : 100.0, medians.empty() ? 0 : medians[medians.size() / 2],
-                p95s.empty() ? 0 : p95s.back(), seconds);
+    const int due = trainsRun - underway;
+    std::printf("\n%d runs, %d with problems, %d deadlocks, %d held with a message; %d of %d trains due reached their "
+                "destination (%.1f %%), %d more still under way when their run ended; median of the runs' median "
+                "departure delays %.1f min, worst 95th percentile %.1f min; %.1f s\n",
+                runs, failed, deadlocks, held, trainsArrived, due, due ? 100.0 * trainsArrived / due : 100.0, underway,
+                medians.empty() ? 0 : medians[medians.size() / 2], p95s.empty() ? 0 : p95s.back(), seconds);
     return failed == 0 ? 0 : 1;
 }
