@@ -15,6 +15,7 @@ std::vector<MiniTrain> trains() {
         {"8157", 'L', 2, 1, 50, 40, {2, 1}, {1500, 345}, {330, 1500}, "8160"},
         {"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 315, 330}, {310, 2100, 1500}, "8107"},
         {"8888", 'P', 1, 3, 0, 40, {1, 2, 3}, {1500, 315, 330}, {310, 317, 1500}, "8103"},
+        {"8111", 'P', 1, 3, 50, 40, {1, 3}, {1500, 330}, {313, 1500}, "8103"},
     };
 }
 
@@ -159,6 +160,59 @@ TEST(Movement, TerminatingTrainTurnsIntoItsCirculationSuccessor) {
     EXPECT_EQ(events[1].time, events[2].time);
     EXPECT_EQ(r.njTrack().trainNumber, "8157");
     EXPECT_EQ(r.njTrack().departureTime, at(5, 30));
+}
+
+TEST(Movement, ASecondTrainsetForATrainAlreadyOnTheRailwayIsWithdrawn) {
+    MiniRailway r("withdraw", trains());
+    setCirculationDate(r.w(), 10, 6, 2001);  // 8104 continues as 8157 ...
+    r.stand("8157", at(6, 0));               // ... which already stands at LH
+    const int tonesBefore = r.messageTones();
+    arriveAt(r, at(5, 15), "8104");
+    auto events = r.protocol();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, 'P');
+    EXPECT_EQ(events[1].kind, 'O');
+    EXPECT_EQ(events[1].train, "8104");
+    EXPECT_TRUE(r.njTrack().trainNumber.empty());
+    EXPECT_EQ(r.ts(4).state, 'V');
+    EXPECT_EQ(r.lhTrack().trainNumber, "8157");
+    EXPECT_EQ(r.messageTones(), tonesBefore + 1);
+}
+
+TEST(Movement, ATrainWithNoRouteTowardsItsNextStationIsNamedOnce) {
+    MiniRailway r("noway", trains());
+    World& w = r.w();
+    // LH's exit onto the line towards NJ, and the entry routes that tell which station each
+    // end of the line belongs to.
+    auto route = [](int start, int end, int first, int target) {
+        RouteDefinition d;
+        d.startId = uint8_t(start);
+        d.endId = uint8_t(end);
+        d.pathSections[0] = uint8_t(first);
+        d.routeTarget = uint8_t(target);
+        return d;
+    };
+    Bytes ztb;
+    encodeRoute(route(1, 104, 2, 201), ztb);
+    encodeRoute(route(201, 101, 2, 1), ztb);
+    encodeRoute(route(202, 108, 3, 4), ztb);
+    w.files().writeAll("KVA.ZTB", ztb);
+    auto held = [&w](const char* n) {
+        for (int i = 0; i < w.traffic.heldTrainCount; ++i)
+            if (w.traffic.heldTrains[i] == n) return true;
+        return false;
+    };
+
+    w.console.simTime = at(5, 9);
+    r.stand("8101", at(5, 10));  // to NJ: the route exists, it is only not set yet
+    r.runUntil(at(5, 12));
+    EXPECT_FALSE(held("8101"));
+
+    r.stand("8111", at(5, 13));  // straight to ZH, which no route out of LH reaches
+    r.runUntil(at(5, 15));
+    EXPECT_TRUE(held("8111"));
+    EXPECT_EQ(w.traffic.heldTrainCount, 1);
+    EXPECT_EQ(r.lhTrack().trainNumber, "8111");
 }
 
 TEST(Movement, LateTurnaroundWaitsForTheNextMorning) {

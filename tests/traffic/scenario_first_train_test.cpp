@@ -17,9 +17,9 @@ const CalendarDate firstDay{2001, 6, 10};
 constexpr int lhExitTrack1 = 1, lhExitPieceToNj = 104;
 constexpr int njEntryFromLh = 202, njTrack2 = 109;
 
-const ProtocolEvent* findEvent(const std::vector<ProtocolEvent>& events, char kind, const std::string& train,
+const RecordedEvent* findEvent(const std::vector<RecordedEvent>& events, char kind, const std::string& train,
                                int station) {
-    for (const ProtocolEvent& e : events)
+    for (const RecordedEvent& e : events)
         if (e.kind == kind && e.train == train && e.station == station) return &e;
     return nullptr;
 }
@@ -69,8 +69,8 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     ASSERT_EQ(r.run(), 0);
 
     const auto events = r.protocol();
-    const ProtocolEvent* left = findEvent(events, 'O', "8160", 1);
-    const ProtocolEvent* came = findEvent(events, 'P', "8160", 2);
+    const RecordedEvent* left = findEvent(events, 'O', "8160", 1);
+    const RecordedEvent* came = findEvent(events, 'P', "8160", 2);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(came, nullptr);
     const SimTime due = timetableMinute(w, "8160", 1, true) * tenthsPerMinute;
@@ -112,7 +112,7 @@ TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
 
     EXPECT_EQ(r.timesShown("Vlak 8160 nema postaveny vchod"), 1);
     const auto events = r.protocol();
-    const ProtocolEvent* came = findEvent(events, 'P', "8160", 2);
+    const RecordedEvent* came = findEvent(events, 'P', "8160", 2);
     ASSERT_NE(came, nullptr);
     // 2100 m of line at 50 km/h and the entry route's sections at 25 km/h, from the click on.
     EXPECT_GT(came->time, routeSet + runningTime(2100, 50));
@@ -154,17 +154,17 @@ TEST_P(TurnRound, TerminatingTrainBecomesItsCirculationSuccessor) {
     ASSERT_EQ(r.run(), 0);
 
     const auto events = r.protocol();
-    const ProtocolEvent* arrived = findEvent(events, 'P', "8104", 8);
+    const RecordedEvent* arrived = findEvent(events, 'P', "8104", 8);
     ASSERT_NE(arrived, nullptr);
     const std::ptrdiff_t i = arrived - events.data();
     ASSERT_LT(i + 2, std::ptrdiff_t(events.size()));
-    const ProtocolEvent& old = events[std::size_t(i + 1)];
-    const ProtocolEvent& successor = events[std::size_t(i + 2)];
+    const RecordedEvent& old = events[std::size_t(i + 1)];
+    const RecordedEvent& successor = events[std::size_t(i + 2)];
     EXPECT_EQ(old.kind, 'O');
     EXPECT_EQ(old.train, "8104");
     EXPECT_EQ(successor.kind, 'P');
     EXPECT_EQ(successor.train, c.successor);
-    for (const ProtocolEvent* e : {&old, &successor}) {
+    for (const RecordedEvent* e : {&old, &successor}) {
         EXPECT_EQ(e->time, arrived->time);
         EXPECT_EQ(e->station, 8);
         EXPECT_EQ(e->track, 2);

@@ -75,7 +75,7 @@ TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
     EXPECT_EQ(turnedInto("8164"), "8161");
     EXPECT_EQ(turnedInto("8041"), "2002");
     bool depotTrainLeft = false;
-    for (const ProtocolEvent& e : events) depotTrainLeft |= e.kind == 'O' && e.train == "2002" && e.time < onDay(0, 23, 0);
+    for (const RecordedEvent& e : events) depotTrainLeft |= e.kind == 'O' && e.train == "2002" && e.time < onDay(0, 23, 0);
     EXPECT_TRUE(depotTrainLeft);
 
     // Between 23:00 and the first morning train's five-minute mark nothing changes.

@@ -29,16 +29,16 @@ inline std::string freshTrafficDir(const std::string& name) {
     return d.string();
 }
 
-struct ProtocolEvent {
+struct RecordedEvent {
     char kind;
     SimTime time;
     int station, track;
     std::string train;
 };
 
-inline std::vector<ProtocolEvent> readProtocol(World& w) {
+inline std::vector<RecordedEvent> readProtocol(World& w) {
     Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
-    std::vector<ProtocolEvent> events;
+    std::vector<RecordedEvent> events;
     for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
         SimTime t = SimTime(uint32_t(b[o + 1]) | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]) << 16 |
                             uint32_t(b[o + 4]) << 24);
@@ -128,7 +128,7 @@ public:
         }
     }
 
-    std::vector<ProtocolEvent> protocol() { return readProtocol(w_); }
+    std::vector<RecordedEvent> protocol() { return readProtocol(w_); }
 
     // Warnings are counted by the tone every message gives while sound is on.
     int messageTones() const {
@@ -267,7 +267,7 @@ public:
         return runProgram(w, StartOptions{true, date_.day, date_.month, date_.year, hour_});
     }
 
-    std::vector<ProtocolEvent> protocol() { return readProtocol(w); }
+    std::vector<RecordedEvent> protocol() { return readProtocol(w); }
     std::string workDir() { return pc.files().workDir(); }
 
     // The message bar as showMessage draws the text.
