@@ -1,6 +1,8 @@
 // The timetable lookup by train number and the shared time texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "common/world.h"
@@ -33,7 +35,8 @@ protected:
         w_.files().writeAll("KVA.GVD", gvd);
     }
     static std::string makeDir() {
-        auto d = std::filesystem::temp_directory_path() / "stavadlo-lookup";
+        // ctest runs each case in its own process, side by side.
+        auto d = std::filesystem::temp_directory_path() / ("stavadlo-lookup-" + std::to_string(getpid()));
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d);
         return d.string();
