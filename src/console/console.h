@@ -73,6 +73,14 @@ void toggleSound(World& w);
 // --- message bar, information box, sounds ---
 void showMessage(World& w, std::string_view text);
 void armClearTimer(World& w, int area);  // 1 message bar, 2 infoBox
+// The grey information form of the message bar, for texts that inform rather than warn: begin
+// hides the pointer and leaves the small font set for text from (245,84); end shows the
+// pointer and arms the bar's clear timer.
+void beginInformationLine(World& w);
+void endInformationLine(World& w);
+// The information box's frame with a rule under its heading at ruleY, the pointer hidden and
+// the small font set; the caller shows the pointer and arms the box's timer.
+void beginInfoBox(World& w, int ruleY);
 void scanClearTimers(World& w);
 void beep(World& w, int kind);
 

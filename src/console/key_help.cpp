@@ -11,15 +11,8 @@ void showKeyHelp(World& w) {
     static const char* const rightColumn[] = {"F10 : Pauza ", "  V : Vychdzie vlaky", "  K : Konciace vlaky"};
 
     Graphics& g = w.gfx();
-    hidePointer(w);
-    g.setLineStyle(SolidLine);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.setColor(LightGray);
-    g.rectangle(180, 380, 500, 479);
-    g.bar(182, 382, 498, 477);
-    g.line(182, 399, 498, 399);
+    beginInfoBox(w, 399);
     g.line(340, 399, 340, 479);
-    g.setTextStyle(SmallFont, 4);
     g.setColor(LightCyan);
     g.outText(240, 385, "Vyznam klaves F1 - F10 a pismen");
     g.setColor(White);

@@ -21,21 +21,48 @@ void blankArea(World& w, int area) {
     showPointer(w);
 }
 
+void drawMessageFrame(Graphics& g, Colour fill) {
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, fill);
+    g.setColor(LightGray);
+    g.rectangle(240, 78, 639, 100);
+    g.bar(242, 80, 637, 98);
+    g.setTextStyle(SmallFont, 4);
+}
+
 }  // namespace
 
 void showMessage(World& w, std::string_view text) {
     Graphics& g = w.gfx();
     hidePointer(w);
-    g.setFillStyle(SolidFill, Red);
-    g.setColor(LightGray);
-    g.rectangle(240, 78, 639, 100);
-    g.bar(242, 80, 637, 98);
-    g.setTextStyle(SmallFont, 4);
+    drawMessageFrame(g, Red);
     g.setColor(White);
     g.outText(245, 84, text.substr(0, messageCapacity));
     if (w.console.soundEnabled) beep(w, 3);
     showPointer(w);
     armClearTimer(w, 1);
+}
+
+void beginInformationLine(World& w) {
+    hidePointer(w);
+    drawMessageFrame(w.gfx(), DarkGray);
+}
+
+void endInformationLine(World& w) {
+    showPointer(w);
+    armClearTimer(w, 1);
+}
+
+void beginInfoBox(World& w, int ruleY) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(180, 380, 500, 479);
+    g.bar(182, 382, 498, 477);
+    g.line(182, ruleY, 498, ruleY);
+    g.setTextStyle(SmallFont, 4);
 }
 
 void armClearTimer(World& w, int area) {

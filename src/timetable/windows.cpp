@@ -15,23 +15,6 @@ std::string cut(std::string s, std::size_t capacity) {
     return s;
 }
 
-// The information form of the message bar; the caller writes the text into it.
-void beginInformationLine(World& w) {
-    Graphics& g = w.gfx();
-    hidePointer(w);
-    g.setLineStyle(SolidLine);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.setColor(LightGray);
-    g.rectangle(240, 78, 639, 100);
-    g.bar(242, 80, 637, 98);
-    g.setTextStyle(SmallFont, 4);
-}
-
-void endInformationLine(World& w) {
-    showPointer(w);
-    armClearTimer(w, 1);
-}
-
 const StationTrack* stationTrackOf(const World& w, int elementId) {
     int t = findStationTrack(w, elementId);
     return t ? &w.layout.stationTracks[t] : nullptr;
@@ -179,14 +162,7 @@ void timetableWindow(World& w, int elementId) {
 
     findTimetable(w, train);
     Graphics& g = w.gfx();
-    hidePointer(w);
-    g.setLineStyle(SolidLine);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.setColor(LightGray);
-    g.rectangle(180, 380, 500, 479);
-    g.bar(182, 382, 498, 477);
-    g.setTextStyle(SmallFont, 4);
-    g.line(182, 399, 498, 399);
+    beginInfoBox(w, 399);
     g.setColor(LightCyan);
     g.outText(190, 385, "Cestovny poriadok vlaku " + train + "    Prichod    Odchod");
 

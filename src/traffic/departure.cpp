@@ -140,12 +140,7 @@ void showReadiness(World& w, int elementId) {
     const std::string text = readinessText(w, t);
 
     Graphics& g = w.gfx();
-    hidePointer(w);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.setColor(LightGray);
-    g.rectangle(240, 78, 639, 100);
-    g.bar(242, 80, 637, 98);
-    g.setTextStyle(SmallFont, 4);
+    beginInformationLine(w);
     const std::string number = t.trainNumber.str();
     g.setColor(White);
     g.outText(245, 84, "Vlak ");
@@ -153,6 +148,5 @@ void showReadiness(World& w, int elementId) {
     g.outText(245 + g.textWidth("Vlak "), 84, number);
     g.setColor(White);
     g.outText(245 + g.textWidth("Vlak " + number), 84, text);
-    showPointer(w);
-    armClearTimer(w, 1);
+    endInformationLine(w);
 }

@@ -121,13 +121,7 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
 void showDepotTrips(World& w, int depot, bool out) {
     const DepotConstants& c = depots[depot];
     Graphics& g = w.gfx();
-    hidePointer(w);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.setColor(LightGray);
-    g.rectangle(180, 380, 500, 479);
-    g.bar(182, 382, 498, 477);
-    g.line(182, 395, 498, 395);
-    g.setTextStyle(SmallFont, 4);
+    beginInfoBox(w, 395);
     g.setColor(LightCyan);
     g.outText(230, 382, out ? "Suprava - z depa - do zst -   na vlak" : "Suprava - zo zst - do depa -  od vlaku");
     g.setColor(White);
