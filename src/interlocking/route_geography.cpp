@@ -74,9 +74,7 @@ int lineChainEnd(const World& w, int k, bool towardsP) {
 }
 
 int nextStationAfter(const TimetableRecord& r, int station) {
-    int k = 0;
-    for (int j = 1; j <= 7; ++j)
-        if (r.stopStation[j] == station) k = j;
+    const int k = lastStopAt(r, station);
     if (k == 0 || r.stopStation[k] == r.destinationStation) return 0;
     return (k < 7 && r.stopStation[k + 1] != 0) ? r.stopStation[k + 1] : 0;
 }

@@ -21,14 +21,6 @@ std::string timeText(int minutes, bool passMarks, bool noTimeDashes) {
     return hoursText(minutes) + minutesText(minutes);
 }
 
-// The last stop of the record at the station, 0 when the train does not stop there.
-int lastStopAt(const TimetableRecord& r, int stationIndex) {
-    int k = 0;
-    for (int j = 1; j <= 7; ++j)
-        if (r.stopStation[j] == stationIndex) k = j;
-    return k;
-}
-
 // The stop after stop k; an unused slot (station 0) is no stop and is stepped over. 0 when
 // the run has no further stop.
 int nextStopAfter(const TimetableRecord& r, int k) {

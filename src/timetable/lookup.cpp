@@ -1,4 +1,4 @@
-// The timetable lookup by train number, and the time texts every timetable display shares.
+// The timetable lookup by train number, where a record stops, and the time texts every timetable display shares.
 #include <string>
 
 #include "common/world.h"
@@ -39,6 +39,13 @@ void findTimetable(World& w, std::string_view trainNumber) {
     }
     // A train missing from the timetable must not borrow the record of another train.
     tt.current = TimetableRecord{};
+}
+
+int lastStopAt(const TimetableRecord& r, int stationIndex) {
+    int k = 0;
+    for (int j = 1; j <= 7; ++j)
+        if (r.stopStation[j] == stationIndex) k = j;
+    return k;
 }
 
 std::string hoursText(int minutes) { return twoDigits(minutes / 60) + ":"; }

@@ -43,9 +43,7 @@ void arrive(World& w, int i, SetRoute& route) {
     const std::string arriving = route.trainNumber.str();
     const TimetableRecord& rec = w.tt.current;  // the arriving train's, looked up by the caller
 
-    int m = 0;
-    for (int j = 1; j <= 7; ++j)
-        if (rec.stopStation[j] == t.stationIndex) m = j;
+    const int m = lastStopAt(rec, t.stationIndex);
     if (m == 0) {
         // The timetable does not stop here: the train stands without a departure time.
         t.departureState = 'D';
