@@ -4,7 +4,6 @@
 //
 // The readouts lie above y = 80, where the pointer's vertical range never lets it go, so they
 // are drawn without hiding the pointer.
-#include <cstdio>
 #include <string>
 
 #include "common/world.h"
@@ -18,12 +17,6 @@ constexpr SimTime simTimeLimit = 2147483547;
 
 // A real-clock difference of at least ten hundredths makes one tick.
 constexpr uint16_t ticksEvery = 10;
-
-std::string twoDigits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
 
 // Holds the whole program until the operator answers with a key or a mouse button.
 void waitForKeyOrButton(World& w) {

@@ -17,11 +17,6 @@ void readTimetableFile(World& w) {
     tt.fileRead = true;
 }
 
-std::string twoDigits(int value) {
-    std::string s = std::to_string(value);
-    return s.size() == 1 ? "0" + s : s;
-}
-
 }  // namespace
 
 void findTimetable(World& w, std::string_view trainNumber) {
@@ -46,6 +41,11 @@ int lastStopAt(const TimetableRecord& r, int stationIndex) {
     for (int j = 1; j <= 7; ++j)
         if (r.stopStation[j] == stationIndex) k = j;
     return k;
+}
+
+std::string twoDigits(int value) {
+    std::string s = std::to_string(value);
+    return s.size() == 1 ? "0" + s : s;
 }
 
 std::string hoursText(int minutes) { return twoDigits(minutes / 60) + ":"; }
