@@ -36,9 +36,7 @@ bool looksSettable(const World& w, const RouteGeography& r) {
         if (!depotLine && flag != '0' && flag != r.direction) return false;
         if (depotLine && w.layout.lineSections[k + 1].state != 'V') return false;
     }
-    for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId == 0 && w.ilk.setRoutes[j].endId == 0) return true;
-    return false;
+    return firstFreeSetRoute(w) != 0;
 }
 
 // Two clicks, as the operator makes them. True when the start signal shows proceed afterwards.

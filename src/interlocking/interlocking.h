@@ -81,6 +81,10 @@ extern const SpecialExitRule specialExitRules[specialExitRuleCount];
 void encodeRoute(const RouteDefinition& r, Bytes& out);
 RouteDefinition decodeRoute(const uint8_t* p);
 
+// The slot (1..20) of the first set route from this start id, and the first empty slot; 0 none.
+int setRouteStartingAt(const World& w, int startId);
+int firstFreeSetRoute(const World& w);
+
 void handleRouteClick(World& w, int elementId);
 void requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);

@@ -96,9 +96,7 @@ SimTime releaseDelay(World& w, char* kind) { return delayFor(w, w.ilk.selectedSt
 
 void cancelRoute(World& w, int start) {
     InterlockingState& ilk = w.ilk;
-    int slot = 0;
-    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
-        if (ilk.setRoutes[j].startId == start) slot = j;
+    const int slot = setRouteStartingAt(w, start);
     if (slot == 0) return;
     SetRoute& route = ilk.setRoutes[slot];
     ilk.routeBuffer = route;

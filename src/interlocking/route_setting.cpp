@@ -174,9 +174,7 @@ void scheduleEntryTrain(World& w) {
     if (!lookUpRunnableTrain(w, line.trainNumber.view())) return;
     const TimetableRecord& train = w.tt.current;
     if (signal.direction != train.direction) return;
-    int slot = 0;
-    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
-        if (w.ilk.setRoutes[j].startId == start) slot = j;
+    const int slot = setRouteStartingAt(w, start);
     if (slot == 0) return;
     SetRoute& route = w.ilk.setRoutes[slot];
     route.trainNumber = train.trainNumber;

@@ -112,6 +112,12 @@ void setSignal(World& w, int signalId, char state) {
     drawSignal(w, sig);
 }
 
+int setRouteStartingAt(const World& w, int startId) {
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId == startId) return j;
+    return 0;
+}
+
 int firstFreeSetRoute(const World& w) {
     for (int j = 1; j <= setRouteSlots; ++j)
         if (w.ilk.setRoutes[j].startId == 0 && w.ilk.setRoutes[j].endId == 0) return j;

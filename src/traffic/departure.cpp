@@ -14,12 +14,6 @@ bool cleared(const World& w, int signalId) {
     return sig != 0 && w.layout.signals[sig].state != 'S';
 }
 
-int routeStartingAt(const World& w, int signalId) {
-    for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId == signalId) return j;
-    return 0;
-}
-
 // Head time of the route's first section and tail time of the station track: the train pulls
 // out at the station speed limit.
 void setOff(World& w, SetRoute& route, int trackSection) {
@@ -57,7 +51,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
         warnIfNoWayOut(w, t);
         return;
     }
-    const int slot = routeStartingAt(w, e);
+    const int slot = setRouteStartingAt(w, e);
     if (slot == 0) return;
     SetRoute& route = w.ilk.setRoutes[slot];
     const int s = w.layout.signals[findSignal(w, e)].section;

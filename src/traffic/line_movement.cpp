@@ -71,9 +71,7 @@ void enterLineSection(World& w, int i) {
                     s.freeTime = idleTime;
                     showMessage(w, "Vlak " + s.trainNumber.str() + " nema postaveny vchod");
                 } else {
-                    int slot = 0;
-                    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
-                        if (w.ilk.setRoutes[j].startId == ahead) slot = j;
+                    const int slot = setRouteStartingAt(w, ahead);
                     if (slot != 0 && lookUpRunnableTrain(w, s.trainNumber.view())) {
                         SetRoute& route = w.ilk.setRoutes[slot];
                         const int v = w.tt.current.maxSpeed;

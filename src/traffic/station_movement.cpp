@@ -80,9 +80,7 @@ void arrive(World& w, int i, SetRoute& route) {
     const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
     const int sig = exitId == 0 ? 0 : findSignal(w, exitId);
     if (sig == 0 || w.layout.signals[sig].state != 'V') return;
-    int slot = 0;
-    for (int j = 1; j <= setRouteSlots && slot == 0; ++j)
-        if (w.ilk.setRoutes[j].startId == exitId) slot = j;
+    const int slot = setRouteStartingAt(w, exitId);
     if (slot == 0) return;
     SetRoute& exit = w.ilk.setRoutes[slot];
     if (13 <= exit.startId && exit.startId <= 16 &&
