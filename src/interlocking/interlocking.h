@@ -84,6 +84,11 @@ RouteDefinition decodeRoute(const uint8_t* p);
 // The slot (1..20) of the first set route from this start id, and the first empty slot; 0 none.
 int setRouteStartingAt(const World& w, int startId);
 int firstFreeSetRoute(const World& w);
+// The LineSection an exit route leads onto (routeTarget above 200), 0 for none.
+int lineSectionOfTarget(int routeTarget);
+// The line section the route leads onto, if any, is reserved for the route's train and its
+// train list redrawn.
+void reserveRouteLine(World& w, const SetRoute& route);
 
 void handleRouteClick(World& w, int elementId);
 void requestRoute(World& w, int start, int end);

@@ -12,9 +12,6 @@ bool readRouteDefinition(World& w, int start, int end);
 // outside the layout tables.
 bool routeIndexesUsable(const RouteDefinition& r);
 
-// The LineSection an exit route leads onto (routeTarget above 200), 0 for none.
-int lineSectionOfTarget(int routeTarget);
-
 // The train a route from this start signal is for: the train on the station track in front of
 // an exit signal, or on the line section in front of an entry signal; empty when none.
 TrainNumber trainAtStart(World& w, int startId);

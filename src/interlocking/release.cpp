@@ -202,12 +202,7 @@ void restoreRoute(World& w, int start) {
     route.trainNumber = trainAtStart(w, start);
     if (readRouteDefinition(w, route.startId, route.endId) && routeIndexesUsable(ilk.routeBuffer))
         route.routeTarget = ilk.routeBuffer.routeTarget;
-    if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
-        LineSection& line = w.layout.lineSections[k];
-        line.state = 'Z';
-        line.trainNumber = route.trainNumber;
-        drawLineTrainList(w, k);
-    }
+    reserveRouteLine(w, route);
     if (isExitSignal(start)) startReadyTrain(w, slot, start);
     if (isEntrySignal(start)) scheduleEntryTrain(w);
 

@@ -46,12 +46,7 @@ bool establishInFreeSlot(World& w) {
     if (isExitSignal(start) || isEntrySignal(start)) ilk.routeBuffer.trainNumber = trainAtStart(w, start);
     route.trainNumber = ilk.routeBuffer.trainNumber;
 
-    if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
-        LineSection& line = w.layout.lineSections[k];
-        line.state = 'Z';
-        line.trainNumber = route.trainNumber;
-        drawLineTrainList(w, k);
-    }
+    reserveRouteLine(w, route);
     if (const int endSection = findTrackSectionOfStationTrack(w, ilk.selectedEnd); endSection != 0)
         showTrackNumber(w, endSection, false);
     for (uint8_t s : route.pathSections) {

@@ -93,6 +93,15 @@ int lineSectionOfTarget(int routeTarget) {
     return k >= 1 && k <= simulatedLineSections ? k : 0;
 }
 
+void reserveRouteLine(World& w, const SetRoute& route) {
+    const int k = lineSectionOfTarget(route.routeTarget);
+    if (k == 0) return;
+    LineSection& line = w.layout.lineSections[k];
+    line.state = 'Z';
+    line.trainNumber = route.trainNumber;
+    drawLineTrainList(w, k);
+}
+
 TrainNumber trainAtStart(World& w, int startId) {
     const int sig = findSignal(w, startId);
     if (sig == 0) return {};

@@ -11,12 +11,6 @@ namespace {
 bool isExitSignalId(int id) { return 1 <= id && id <= 41; }
 bool isEntrySignalId(int id) { return 201 <= id && id <= 218; }
 
-// The line section a route leads onto, 0 when its target is not a line section.
-int lineTarget(const SetRoute& r) {
-    int k = r.routeTarget - 200;
-    return (1 <= k && k <= simulatedLineSections) ? k : 0;
-}
-
 // The station track standing on the section in front of a signal, 0 when none.
 int stationTrackAtSignal(const World& w, int signalId) {
     int sig = findSignal(w, signalId);
@@ -89,11 +83,7 @@ void arrive(World& w, int i, SetRoute& route) {
         return;
     }
     exit.trainNumber = t.trainNumber.view();
-    if (int k = lineTarget(exit)) {
-        w.layout.lineSections[k].state = 'Z';
-        w.layout.lineSections[k].trainNumber = t.trainNumber.view();
-        drawLineTrainList(w, k);
-    }
+    reserveRouteLine(w, exit);
     startReadyTrain(w, slot, exitId);
 }
 
@@ -222,7 +212,7 @@ void enterTrackSection(World& w, int i) {
 
     if (!last) w.layout.trackSections[path[k]].occupyTime = now + runningTime(s.length, v);
     if (last && isExitSignalId(route.startId)) {
-        if (int line = lineTarget(route)) w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
+        if (int line = lineSectionOfTarget(route.routeTarget)) w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
         route.startId = route.endId = route.routeTarget = 0;
         route.trainNumber.clear();
     }
