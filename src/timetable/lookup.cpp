@@ -43,6 +43,13 @@ int lastStopAt(const TimetableRecord& r, int stationIndex) {
     return k;
 }
 
+bool passesThrough(const TimetableRecord& r, int stationIndex) {
+    if (stationIndex == r.destinationStation) return false;
+    for (int j = 1; j <= 7; ++j)
+        if (r.stopStation[j] == stationIndex && r.departureTime[j] == passMark) return true;
+    return false;
+}
+
 std::string twoDigits(int value) {
     std::string s = std::to_string(value);
     return s.size() == 1 ? "0" + s : s;

@@ -58,6 +58,9 @@ TimetableRecord decodeTimetable(const uint8_t* p);
 void findTimetable(World& w, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);
+// Whether the record passes the station without stopping: a stop there with the pass mark for
+// its departure, and the station is not where the train ends.
+bool passesThrough(const TimetableRecord& r, int stationIndex);
 // A number with a leading zero below ten ("07"), as every time and date readout shows it.
 std::string twoDigits(int value);
 // The hours text ("05:") and minutes text ("07") of a minutes value.

@@ -146,10 +146,7 @@ void placeTrainsets(World& w) {
         track.departureState = 'D';
         findTimetable(w, r.trainNumber.view());
         const TimetableRecord& tt = w.tt.current;
-        for (int j = 1; j <= 7; ++j)
-            if (tt.stopStation[j] == track.stationIndex && tt.departureTime[j] == passMark &&
-                track.stationIndex != tt.destinationStation)
-                track.departureState = 'A';
+        if (passesThrough(tt, track.stationIndex)) track.departureState = 'A';
         drawStandingTrain(w, r.elementId);
         appendProtocolRecord(w, 'P', c.simTime, trainsetStationNumber(r.elementId), track.trackLabel.view(),
                              r.trainNumber.view());

@@ -50,13 +50,10 @@ void arrive(World& w, int i, SetRoute& route) {
         if (t.departureTime < now + 3000) t.departureState = 'C';
         if (t.departureTime < now + 1200) t.departureState = 'B';
         if (t.departureTime < now + 300) t.departureTime = now + 300;  // a train stands at least 30 s
-        for (int j = 1; j <= 7; ++j) {
-            if (rec.stopStation[j] == t.stationIndex && rec.departureTime[j] == passMark &&
-                t.stationIndex != rec.destinationStation) {
-                // Ready at once; there is no timed departure that could fire later.
-                t.departureState = 'A';
-                t.departureTime = idleTime;
-            }
+        if (passesThrough(rec, t.stationIndex)) {
+            // Ready at once; there is no timed departure that could fire later.
+            t.departureState = 'A';
+            t.departureTime = idleTime;
         }
     }
     const bool terminates = m != 0 && t.stationIndex == rec.destinationStation;
