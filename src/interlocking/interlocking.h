@@ -94,14 +94,11 @@ void handleRouteClick(World& w, int elementId);
 void requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);
 bool claimLineDirection(World& w, int start, int end);
-void establishRoute(World& w);
 void scheduleEntryTrain(World& w);
 
 void cancelRoute(World& w, int start);
 void restoreRoute(World& w, int start);
 void expireTimer(World& w, int slot);
-// The delay for the signal selectedStart, in tenths; the kind goes to *kind.
-SimTime releaseDelay(World& w, char* kind);
 void showDelayIndicator(World& w, char kind, bool on);
 // The main loop's release-timer scan over slots 1..20.
 void scanReleaseTimers(World& w);

@@ -92,8 +92,6 @@ SimTime delayFor(World& w, int startId, char* kind) {
     return longDelay;
 }
 
-SimTime releaseDelay(World& w, char* kind) { return delayFor(w, w.ilk.selectedStart, kind); }
-
 void cancelRoute(World& w, int start) {
     InterlockingState& ilk = w.ilk;
     const int slot = setRouteStartingAt(w, start);

@@ -155,8 +155,6 @@ bool claimLineDirection(World& w, int start, int end) {
     return claimed;
 }
 
-void establishRoute(World& w) { establishInFreeSlot(w); }
-
 void scheduleEntryTrain(World& w) {
     const int start = w.ilk.selectedStart;
     if (!isEntrySignal(start)) return;
