@@ -73,6 +73,8 @@ struct LayoutTables {
 extern const char* const stationCodes[stationCount + 1];
 extern const char* const stationNames[stationCount + 1];
 extern const char* const stationNamesUpper[stationCount + 1];
+// The entry of one of those tables, "" for an index outside 1..11.
+const char* stationText(const char* const (&table)[stationCount + 1], int stationIndex);
 
 // Loads the four layout files and draws the diagram.
 void loadLayout(World& w);

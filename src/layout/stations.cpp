@@ -7,3 +7,7 @@ const char* const stationNames[stationCount + 1] = {"", "Lipovec-Hory", "Nizky J
     "Biely Jedlinec", "Hrebenska Rovienka", "Kriva Luka", "Orlie Jazero", "Kosno", "Lipovec-Hory depo", "Kosno depo"};
 const char* const stationNamesUpper[stationCount + 1] = {"", "LIPOVEC-HORY", "NIZKY JARABOV", "ZA HORKOU", "HREBENSKA KOTLINA",
     "BIELY JEDLINEC", "HREBENSKA ROVIENKA", "KRIVA LUKA", "ORLIE JAZERO", "KOSNO", "LIPOVEC-HORY depo", "KOSNO depo"};
+
+const char* stationText(const char* const (&table)[stationCount + 1], int stationIndex) {
+    return (1 <= stationIndex && stationIndex <= stationCount) ? table[stationIndex] : "";
+}

@@ -11,9 +11,7 @@ namespace {
 
 constexpr int spareSlot = boardSlots;  // every new line is written here, then compacted upwards
 
-std::string code(int stationIndex) {
-    return (1 <= stationIndex && stationIndex <= stationCount) ? stationCodes[stationIndex] : "";
-}
+const char* code(int stationIndex) { return stationText(stationCodes, stationIndex); }
 
 std::string timeText(int minutes, bool passMarks, bool noTimeDashes) {
     if (passMarks && minutes == passMark) return "prech";

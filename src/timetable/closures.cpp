@@ -14,7 +14,7 @@ void toggleClosure(World& w, int elementId) {
     const int s = findTrackSectionOfStationTrack(w, elementId);
     TrackSection& section = w.layout.trackSections[s];
 
-    std::string place = (t.stationIndex >= 1 && t.stationIndex <= stationCount) ? stationNamesUpper[t.stationIndex] : "";
+    std::string place = stationText(stationNamesUpper, t.stationIndex);
     place += ", kolaj ";
     place += t.trackLabel.view();
     place += ", ";

@@ -6,10 +6,6 @@
 
 namespace {
 
-const char* nameOf(const char* const* table, int stationIndex) {
-    return (stationIndex >= 1 && stationIndex <= stationCount) ? table[stationIndex] : "";
-}
-
 std::string cut(std::string s, std::size_t capacity) {
     if (s.size() > capacity) s.resize(capacity);
     return s;
@@ -58,7 +54,7 @@ void stationTrackWindow(World& w, int elementId) {
         "", "Lipovec-Hory", "Nizky Jarabov", "Za Horkou", "Hrebenska Kotlina", "Biely Jedlinec",
         "Hrebenska Rovienka", "Kriva Luka", "Orlie Jazero", "Kosno", "Lipovec-Hory", "Kosno"};
     std::string text = "Zst. ";
-    text += nameOf(trackStationNames, t.stationIndex);
+    text += stationText(trackStationNames, t.stationIndex);
     switch (t.trackKind) {
     case 'D': text += ", dopravna kolaj "; break;
     case 'S': text += ", slepa kolaj "; break;
@@ -82,7 +78,7 @@ void trainWindow(World& w, int elementId) {
 
     std::string place;
     if (elementId <= 220 && t) {
-        place = nameOf(stationNames, t->stationIndex);
+        place = stationText(stationNames, t->stationIndex);
         place += ",kolaj ";
         place += t->trackKind == 'T' ? std::string("depo") : t->trackLabel.str();
         place += ": ";
@@ -129,7 +125,7 @@ void trainWindow(World& w, int elementId) {
     const std::string arrow(1, char(leftwards ? 27 : 26));
     const std::string number = r.trainNumber.str();
     std::string direction = " ,smer ";
-    direction += nameOf(stationNames, r.destinationStation);
+    direction += stationText(stationNames, r.destinationStation);
     direction += " (na ";
     direction += r.nextTrain == "*" ? continuationOf(w, number) : r.nextTrain.str();
     direction += ")";
@@ -177,7 +173,7 @@ void timetableWindow(World& w, int elementId) {
             std::string arrival, departure;
             stopTexts(r.arrivalTime[j], r.departureTime[j], arrival, departure);
             g.setColor(r.stopStation[j] == highlighted ? LightGreen : White);
-            g.outText(220, y, nameOf(stationNamesUpper, r.stopStation[j]));
+            g.outText(220, y, stationText(stationNamesUpper, r.stopStation[j]));
             g.outText(385, y, arrival);
             g.outText(447, y, departure);
             y += 10;

@@ -22,7 +22,7 @@ void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text
 
 void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex) {
     const std::string n(trainNumber);
-    const char* code = (1 <= stationIndex && stationIndex <= stationCount) ? stationCodes[stationIndex] : "";
+    const char* code = stationText(stationCodes, stationIndex);
     warnHeldTrain(w, n, "Vlak " + n + " nema v GVD zastavku v stanici " + code + ".");
 }
 
