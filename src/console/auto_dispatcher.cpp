@@ -10,6 +10,7 @@
 #include "common/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
+#include "traffic/depot_tables.h"
 
 namespace {
 
@@ -185,11 +186,11 @@ void answerDepotPrompts(World& w) {
                 !reservedForOther(w, ti, w.traffic.depots[depot].depotRunTrain.view()))
                 room = true;
         if (!room) continue;
-        // A click on "ANO" of the prompt box.
+        // A click in the middle of the prompt box's "ANO".
         ConsoleState& c = w.console;
         const int16_t x = c.pointerX, y = c.pointerY, mode = c.operatorMode;
-        c.pointerX = int16_t((depot == 0 ? 370 : 210) + 37);
-        c.pointerY = int16_t(190 + 32);
+        c.pointerX = int16_t(depots[depot].promptX + 37);
+        c.pointerY = int16_t(depots[depot].promptY + 32);
         c.operatorMode = 1;
         serveDepotPrompt(w, depot);
         c.pointerX = x;
