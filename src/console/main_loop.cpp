@@ -68,9 +68,6 @@ void showPlacesUnderPointer(World& w) {
         if (insideOpen(r, w.console.pointerX, w.console.pointerY)) placeWindow(w, r.id);
 }
 
-bool isStationSignal(int id) { return 1 <= id && id <= 41; }
-bool isLineSignal(int id) { return 201 <= id && id <= 218; }
-
 // A right click stops the signal of a half-made selection, or else the signal under the
 // pointer, and cancels the route that starts there.
 void cancelAtPointer(World& w) {
@@ -81,7 +78,7 @@ void cancelAtPointer(World& w) {
             w.layout.signals[s].state = 'S';
             drawSignal(w, s);
         }
-        if (isStationSignal(id) || isLineSignal(id)) cancelRoute(w, id);
+        if (isExitSignal(id) || isEntrySignal(id)) cancelRoute(w, id);
     }
     ilk.selectedStart = ilk.selectedEnd = ilk.clickCount = 0;
 }

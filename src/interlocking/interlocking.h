@@ -12,6 +12,10 @@ struct World;
 inline constexpr int setRouteSlots = 20;
 inline constexpr int releaseTimerSlots = 20;
 inline constexpr int lineCount = 10;
+
+// The stations' exit signals carry ids 1..41, the entry signals from the lines 201..218.
+inline bool isExitSignal(int id) { return id >= 1 && id <= 41; }
+inline bool isEntrySignal(int id) { return id >= 201 && id <= 218; }
 inline constexpr std::size_t routeRecordSize = 25;
 
 struct RouteDefinition {

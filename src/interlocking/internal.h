@@ -21,6 +21,3 @@ SimTime delayFor(World& w, int startId, char* kind);
 
 // Sets a signal's state and draws it; nothing when no signal carries the id.
 void setSignal(World& w, int signalId, char state);
-
-inline bool isExitSignal(int id) { return id >= 1 && id <= 41; }
-inline bool isEntrySignal(int id) { return id >= 201 && id <= 218; }

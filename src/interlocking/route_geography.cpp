@@ -4,9 +4,6 @@
 
 namespace {
 
-bool isExit(int id) { return 1 <= id && id <= 41; }
-bool isEntry(int id) { return 201 <= id && id <= 218; }
-
 int stationOfTrackId(const World& w, int id) {
     const int t = findStationTrack(w, id);
     return t == 0 ? 0 : w.layout.stationTracks[t].stationIndex;
@@ -21,12 +18,12 @@ void build(World& w, RouteAtlas& a) {
         a.routes.push_back(r);
     }
     for (RouteGeography& r : a.routes)
-        if (isEntry(r.def.startId)) {
+        if (isEntrySignal(r.def.startId)) {
             r.fromStation = stationOfTrackId(w, r.def.endId);
             if (a.entrySignalStation[r.def.startId] == 0) a.entrySignalStation[r.def.startId] = r.fromStation;
         }
     for (RouteGeography& r : a.routes) {
-        if (!isExit(r.def.startId) || r.def.routeTarget <= 200) continue;
+        if (!isExitSignal(r.def.startId) || r.def.routeTarget <= 200) continue;
         const int sig = findSignal(w, r.def.startId);
         if (sig == 0) continue;
         r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));

@@ -96,7 +96,7 @@ void departureCheck(World& w) {
 }
 
 void startReadyTrain(World& w, int slot, int startSignalId) {
-    if (startSignalId < 1 || startSignalId > 41 || slot < 1 || slot > setRouteSlots) return;
+    if (!isExitSignal(startSignalId) || slot < 1 || slot > setRouteSlots) return;
     const int sig = findSignal(w, startSignalId);
     if (sig == 0) return;
     const int s = w.layout.signals[sig].section;

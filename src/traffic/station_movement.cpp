@@ -8,9 +8,6 @@
 
 namespace {
 
-bool isExitSignalId(int id) { return 1 <= id && id <= 41; }
-bool isEntrySignalId(int id) { return 201 <= id && id <= 218; }
-
 // The station track standing on the section in front of a signal, 0 when none.
 int stationTrackAtSignal(const World& w, int signalId) {
     int sig = findSignal(w, signalId);
@@ -188,7 +185,7 @@ void enterTrackSection(World& w, int i) {
             w.layout.signals[sig].state = 'S';
             drawSignal(w, sig);
         }
-        if (isExitSignalId(route.startId)) {
+        if (isExitSignal(route.startId)) {
             if (int ti = stationTrackAtSignal(w, route.startId)) {
                 const StationTrack& t = w.layout.stationTracks[ti];
                 appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(),
@@ -208,13 +205,14 @@ void enterTrackSection(World& w, int i) {
     const bool last = k == 7 || path[k] == 0;
 
     if (!last) w.layout.trackSections[path[k]].occupyTime = now + runningTime(s.length, v);
-    if (last && isExitSignalId(route.startId)) {
-        if (int line = lineSectionOfTarget(route.routeTarget)) w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
+    if (last && isExitSignal(route.startId)) {
+        if (int line = lineSectionOfTarget(route.routeTarget))
+            w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
         route.startId = route.endId = route.routeTarget = 0;
         route.trainNumber.clear();
     }
     s.freeTime = now + clearingTime(w, s.length, v);
-    const bool arrival = last && isEntrySignalId(route.startId);
+    const bool arrival = last && isEntrySignal(route.startId);
     if (arrival) arrive(w, i, route);
     s.occupyTime = idleTime;
     // After an arrival the entry stays: the slot is free and is refilled whole by the next route.
