@@ -27,8 +27,8 @@ void build(World& w, RouteAtlas& a) {
         const int sig = findSignal(w, r.def.startId);
         if (sig == 0) continue;
         r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
-        const int k = r.def.routeTarget - 200;
-        if (k < 1 || k > simulatedLineSections) continue;
+        const int k = lineSectionOfTarget(r.def.routeTarget);
+        if (k == 0) continue;
         const int endP = lineChainEnd(w, k, true), endL = lineChainEnd(w, k, false);
         auto home = [&](int end) { return end > 200 && a.entrySignalStation[end] == r.fromStation; };
         int far = 0;
