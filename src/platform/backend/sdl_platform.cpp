@@ -16,6 +16,15 @@ constexpr int screenH = Graphics::height;
 // About 60 frames a second is all a person sees; presenting more often only burns time.
 constexpr uint64_t presentEveryMs = 15;
 
+// Changed rows closer than this are sent as one rectangle: each rectangle costs a request to
+// the display, a few unchanged rows cost next to nothing.
+constexpr int mergeGapRows = 8;
+// Beyond this many rectangles one bounding rectangle is cheaper to send.
+constexpr std::size_t maxAreas = 24;
+
+constexpr int pointerW = 11;
+constexpr int pointerH = 17;
+
 // The PC keyboard's scan codes of the letters, which Alt+letter gives as its second code.
 constexpr int altLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -27,6 +36,8 @@ constexpr const char* pointerShape[] = {
     "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
     "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     X..X  ", "      XX   ",
 };
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool altHeld(Uint16 mod) { return (mod & KMOD_ALT) && !(mod & KMOD_MODE); }
 bool ctrlHeld(Uint16 mod) { return (mod & KMOD_CTRL) != 0; }
@@ -77,11 +88,9 @@ int pcCharacterCode(const char* utf8) {
 int fitScale(int width, int height) { return std::max(1, std::min(width / screenW, height / screenH)); }
 
 SdlPlatform::SdlPlatform(std::string workDir, WindowOptions options)
-    : Platform(std::move(workDir)), options_(options), shown_(std::size_t(screenW) * screenH, 0),
-      rgba_(std::size_t(screenW) * screenH, 0) {
+    : Platform(std::move(workDir)), options_(options), shown_(std::size_t(screenW) * screenH, 0) {
     // Ctrl+C in the terminal ends the program as usual instead of becoming a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Without a display SDL falls back to drivers that draw into memory, and the program would
     // wait in a window nobody can see. Unless SDL_VIDEODRIVER names a driver, only the drivers
     // of a real display are tried, the desktop ones only when their display is announced
@@ -94,6 +103,12 @@ SdlPlatform::SdlPlatform(std::string workDir, WindowOptions options)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
+    // On X the window surface would otherwise be a GL texture redrawn whole on every update,
+    // which without a GPU means software GL for every change of the clock readout; X's own
+    // shared-memory images send only the rectangles that changed. Other drivers have no
+    // surface of their own and keep SDL's texture.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -112,19 +127,13 @@ void SdlPlatform::openGraphics() {
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Elektronicke stavadlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                screenW * scale_, screenH * scale_, flags);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_) {
-        // The picture keeps its whole factor; in full screen the rest of the display stays black.
-        SDL_RenderSetLogicalSize(renderer_, screenW, screenH);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenW,
-                                     screenH);
-    }
-    if (!texture_) {
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface) {
         std::string why = SDL_GetError();
         closeGraphics();
         throw NoDisplay("cannot open the window: " + why);
     }
+    updateLayout(surface);
     // The pointer is drawn into the picture, where the program says it is, so the system's
     // own cursor stays out of the window.
     SDL_ShowCursor(SDL_DISABLE);
@@ -137,12 +146,9 @@ void SdlPlatform::openGraphics() {
 void SdlPlatform::closeGraphics() {
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
+    shownSurface_ = nullptr;
 }
 
 void SdlPlatform::openAudio() {
@@ -193,14 +199,14 @@ void SdlPlatform::handle(const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEMOTION:
-        mouseX_ = std::clamp(e.motion.x, 0, screenW - 1);
-        mouseY_ = std::clamp(e.motion.y, minY_, maxY_);
+        mouseX_ = std::clamp(screenX(e.motion.x), 0, screenW - 1);
+        mouseY_ = std::clamp(screenY(e.motion.y), minY_, maxY_);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-        mouseX_ = std::clamp(e.button.x, 0, screenW - 1);
-        mouseY_ = std::clamp(e.button.y, minY_, maxY_);
+        mouseX_ = std::clamp(screenX(e.button.x), 0, screenW - 1);
+        mouseY_ = std::clamp(screenY(e.button.y), minY_, maxY_);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             buttons_ |= bit;
             clicked_ |= bit;
@@ -223,50 +229,207 @@ void SdlPlatform::pumpEvents() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-void SdlPlatform::present(bool force) {
-    if (!texture_) return;
-    const uint64_t now = SDL_GetTicks64();
-    if (!force && now - lastPresentMs_ < presentEveryMs) return;
-    lastPresentMs_ = now;
+void SdlPlatform::updateLayout(const SDL_Surface* surface) {
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    // The picture keeps its whole factor; in full screen the rest of the display stays black.
+    picScale_ = fitScale(surfaceW_, surfaceH_);
+    picX_ = (surfaceW_ - screenW * picScale_) / 2;
+    picY_ = (surfaceH_ - screenH * picScale_) / 2;
+    const uint8_t(*palette)[3] = egaPalette();
+    for (int c = 0; c < 16; ++c) colours_[c] = SDL_MapRGB(surface->format, palette[c][0], palette[c][1], palette[c][2]);
+}
+
+// With a high-density display the surface has more pixels than the window has coordinates.
+int SdlPlatform::screenX(int windowX) const {
+    const int px = windowW_ > 0 ? int(int64_t(windowX) * surfaceW_ / windowW_) : windowX;
+    return floorDiv(px - picX_, picScale_);
+}
+
+int SdlPlatform::screenY(int windowY) const {
+    const int py = windowH_ > 0 ? int(int64_t(windowY) * surfaceH_ / windowH_) : windowY;
+    return floorDiv(py - picY_, picScale_);
+}
+
+int SdlPlatform::windowX(int x) const {
+    const int px = picX_ + x * picScale_ + picScale_ / 2;
+    return surfaceW_ > 0 ? int(int64_t(px) * windowW_ / surfaceW_) : px;
+}
+
+int SdlPlatform::windowY(int y) const {
+    const int py = picY_ + y * picScale_ + picScale_ / 2;
+    return surfaceH_ > 0 ? int(int64_t(py) * windowH_ / surfaceH_) : py;
+}
+
+void SdlPlatform::drawArea(SDL_Surface* surface, const Area& a) {
+    const int k = picScale_;
+    // The area in surface pixels, cut to the surface.
+    const int dx0 = std::max(picX_ + a.x0 * k, 0), dx1 = std::min(picX_ + a.x1 * k, surface->w);
+    const int dy0 = std::max(picY_ + a.y0 * k, 0), dy1 = std::min(picY_ + a.y1 * k, surface->h);
+    if (dx0 >= dx1 || dy0 >= dy1) return;
+    const int sx0 = (dx0 - picX_) / k, sx1 = (dx1 - 1 - picX_) / k + 1;
 
     const uint8_t* fb = gfx().pixels();
-    const std::size_t n = shown_.size();
+    const bool pointer = pointerVisible();
+    uint8_t row[screenW];
+    const int bpp = surface->format->BytesPerPixel;
+    line_.resize(std::size_t(dx1 - dx0));
+    int composedY = -1;
+    for (int dy = dy0; dy < dy1; ++dy) {
+        const int sy = (dy - picY_) / k;
+        if (sy != composedY) {
+            composedY = sy;
+            std::memcpy(row + sx0, fb + std::size_t(sy) * screenW + sx0, std::size_t(sx1 - sx0));
+            for (int x = sx0; x < sx1; ++x) row[x] &= 15;
+            if (pointer && sy >= mouseY_ && sy < mouseY_ + pointerH) {
+                const char* shape = pointerShape[sy - mouseY_];
+                for (int col = 0; shape[col] != 0; ++col) {
+                    const int x = mouseX_ + col;
+                    if (shape[col] == ' ' || x < sx0 || x >= sx1) continue;
+                    row[x] = shape[col] == 'X' ? Black : White;
+                }
+            }
+            int sx = sx0, phase = (dx0 - picX_) % k;
+            for (std::size_t i = 0; i < line_.size(); ++i) {
+                line_[i] = colours_[row[sx]];
+                if (++phase == k) {
+                    phase = 0;
+                    ++sx;
+                }
+            }
+        }
+        uint8_t* out = static_cast<uint8_t*>(surface->pixels) + std::size_t(dy) * surface->pitch + std::size_t(dx0) * bpp;
+        switch (bpp) {
+        case 4: std::memcpy(out, line_.data(), line_.size() * 4); break;
+        case 2:
+            for (std::size_t i = 0; i < line_.size(); ++i) {
+                const uint16_t v = uint16_t(line_[i]);
+                std::memcpy(out + 2 * i, &v, 2);
+            }
+            break;
+        case 3:
+            for (std::size_t i = 0; i < line_.size(); ++i) {
+                const uint32_t v = line_[i];
+                // The mapped value's low three bytes in the machine's byte order.
+                if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                    out[3 * i] = uint8_t(v);
+                    out[3 * i + 1] = uint8_t(v >> 8);
+                    out[3 * i + 2] = uint8_t(v >> 16);
+                } else {
+                    out[3 * i] = uint8_t(v >> 16);
+                    out[3 * i + 1] = uint8_t(v >> 8);
+                    out[3 * i + 2] = uint8_t(v);
+                }
+            }
+            break;
+        default:
+            for (std::size_t i = 0; i < line_.size(); ++i) out[i] = uint8_t(line_[i]);
+            break;
+        }
+    }
+}
+
+void SdlPlatform::present(bool force) {
+    if (!window_) return;
+    const uint8_t* fb = gfx().pixels();
     const bool pointer = pointerVisible();
     const bool pointerSame =
         pointer == shownPointerVisible_ && (!pointer || (mouseX_ == shownPointerX_ && mouseY_ == shownPointerY_));
-    if (!force && !dirty_ && pointerSame && std::memcmp(fb, shown_.data(), n) == 0) return;
+    presentPending_ = false;
+    if (!dirty_ && pointerSame && std::memcmp(fb, shown_.data(), shown_.size()) == 0) return;
+    const uint64_t now = SDL_GetTicks64();
+    presentPending_ = !force && now - lastPresentMs_ < presentEveryMs;
+    if (presentPending_) return;
+    lastPresentMs_ = now;
 
-    std::memcpy(shown_.data(), fb, n);
-    const uint8_t(*palette)[3] = egaPalette();
-    uint32_t colours[16];
-    for (int c = 0; c < 16; ++c)
-        colours[c] = 0xFF000000u | uint32_t(palette[c][0]) << 16 | uint32_t(palette[c][1]) << 8 | palette[c][2];
-    for (std::size_t i = 0; i < n; ++i) rgba_[i] = colours[fb[i] & 15];
-    if (pointer) {
-        for (int row = 0; row < int(std::size(pointerShape)); ++row) {
-            for (int col = 0; pointerShape[row][col] != 0; ++col) {
-                const char p = pointerShape[row][col];
-                const int x = mouseX_ + col, y = mouseY_ + row;
-                if (p == ' ' || x >= screenW || y >= screenH) continue;
-                rgba_[std::size_t(y) * screenW + x] = p == 'X' ? colours[Black] : colours[White];
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;  // tried again on the next present
+    // A new surface (after a resize, or one SDL threw away) holds nothing of ours yet.
+    if (surface != shownSurface_ || surface->w != surfaceW_ || surface->h != surfaceH_) dirty_ = true;
+
+    std::vector<Area> areas;
+    if (!dirty_) {
+        // The rows that changed, each with the columns from its first to its last change;
+        // rows close together go into one area.
+        for (int y = 0; y < screenH; ++y) {
+            const uint8_t* a = fb + std::size_t(y) * screenW;
+            const uint8_t* b = shown_.data() + std::size_t(y) * screenW;
+            if (std::memcmp(a, b, screenW) == 0) continue;
+            int x0 = 0, x1 = screenW;
+            while (a[x0] == b[x0]) ++x0;
+            while (a[x1 - 1] == b[x1 - 1]) --x1;
+            if (!areas.empty() && y - areas.back().y1 < mergeGapRows) {
+                Area& last = areas.back();
+                last.x0 = std::min(last.x0, x0);
+                last.x1 = std::max(last.x1, x1);
+                last.y1 = y + 1;
+            } else {
+                areas.push_back({x0, y, x1, y + 1});
             }
         }
+        if (!pointerSame) {
+            // Where the pointer was, the picture comes back; where it is now, it is laid over.
+            if (shownPointerVisible_) areas.push_back({shownPointerX_, shownPointerY_, shownPointerX_ + pointerW, shownPointerY_ + pointerH});
+            if (pointer) areas.push_back({mouseX_, mouseY_, mouseX_ + pointerW, mouseY_ + pointerH});
+        }
+        for (Area& a : areas) {
+            a.x1 = std::min(a.x1, screenW);
+            a.y1 = std::min(a.y1, screenH);
+        }
+        if (areas.size() > maxAreas) {
+            Area all = areas.front();
+            for (const Area& a : areas) all = {std::min(all.x0, a.x0), std::min(all.y0, a.y0), std::max(all.x1, a.x1), std::max(all.y1, a.y1)};
+            areas.assign(1, all);
+        }
     }
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (dirty_) {
+        updateLayout(surface);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        drawArea(surface, {0, 0, screenW, screenH});
+    } else {
+        for (const Area& a : areas) drawArea(surface, a);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    int sent = 0;
+    if (dirty_) {
+        sent = SDL_UpdateWindowSurface(window_);
+    } else {
+        std::vector<SDL_Rect> rects;
+        for (const Area& a : areas) {
+            SDL_Rect r{picX_ + a.x0 * picScale_, picY_ + a.y0 * picScale_, (a.x1 - a.x0) * picScale_,
+                       (a.y1 - a.y0) * picScale_};
+            const SDL_Rect bounds{0, 0, surface->w, surface->h};
+            SDL_Rect cut;
+            if (SDL_IntersectRect(&r, &bounds, &cut)) rects.push_back(cut);
+        }
+        if (!rects.empty()) sent = SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    }
+
+    std::memcpy(shown_.data(), fb, shown_.size());
+    shownSurface_ = surface;
     shownPointerVisible_ = pointer;
     shownPointerX_ = mouseX_;
     shownPointerY_ = mouseY_;
-    dirty_ = false;
-
-    SDL_UpdateTexture(texture_, nullptr, rgba_.data(), screenW * int(sizeof(uint32_t)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    // A surface the display did not take is drawn whole next time.
+    dirty_ = sent != 0;
 }
 
-void SdlPlatform::idle() {
+void SdlPlatform::idle(int limitMs) {
     present();
-    SDL_Delay(1);
+    // Nothing the program does between events depends on anything but now(), whose hundredths
+    // move on at every tenth millisecond of the system clock: waking just after that (the
+    // millisecond added covers SDL's whole-millisecond timer) sees every reading a pass each
+    // millisecond would see, at a tenth of the passes.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch()).count();
+    int timeout = std::min(limitMs, int(10 - ms % 10) + 1);
+    if (presentPending_) timeout = std::min(timeout, int(presentEveryMs - std::min<uint64_t>(SDL_GetTicks64() - lastPresentMs_, presentEveryMs)));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(timeout, 1))) handle(e);
 }
 
 bool SdlPlatform::keyPressed() {
@@ -303,12 +466,10 @@ void SdlPlatform::setPointer(int x, int y) {
     mouseY_ = std::clamp(y, minY_, maxY_);
     // The system's mouse follows, but only while it is over the window: another program's
     // pointer is not ours to move.
-    if (window_ && renderer_ && SDL_GetMouseFocus() == window_) {
+    if (window_ && SDL_GetMouseFocus() == window_) {
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_MOUSEMOTION);  // older motion would move the pointer back
-        int wx = 0, wy = 0;
-        SDL_RenderLogicalToWindow(renderer_, float(mouseX_) + 0.5f, float(mouseY_) + 0.5f, &wx, &wy);
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        SDL_WarpMouseInWindow(window_, windowX(mouseX_), windowY(mouseY_));
     }
 }
 
@@ -328,9 +489,9 @@ void SdlPlatform::tone(int hz, int ms) {
         SDL_ClearQueuedAudio(audio_);
         SDL_QueueAudio(audio_, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
     }
-    while (SDL_GetTicks64() < end) {
+    for (uint64_t t = SDL_GetTicks64(); t < end; t = SDL_GetTicks64()) {
         pumpEvents();
-        idle();
+        idle(int(end - t));
     }
 }
 
@@ -352,6 +513,6 @@ CalendarDate SdlPlatform::today() {
 
 void SdlPlatform::pass(bool busy) {
     pumpEvents();
-    present();
-    if (!busy) SDL_Delay(1);
+    if (busy) present();
+    else idle();
 }

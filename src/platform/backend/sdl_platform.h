@@ -63,21 +63,35 @@ public:
     bool pointerVisible() const { return pointerCounter_ == 0; }
 
 private:
+    // A rectangle of the 640 x 480 screen, half-open: x0 <= x < x1, y0 <= y < y1.
+    struct Area {
+        int x0, y0, x1, y1;
+    };
+
     void pumpEvents();
     void handle(const SDL_Event& e);
     void closeRequested();
-    // Shows the framebuffer and the pointer when either changed, at most about 60 times a
-    // second unless `force`.
+    // Shows what changed in the framebuffer and the pointer since the last present, at most
+    // about 60 times a second unless `force`; everything after an expose, a resize or a lost
+    // window surface.
     void present(bool force = false);
-    // Waits about a millisecond (or until an event), keeping the window alive.
-    void idle();
+    // Where the picture lies in the window surface, taken afresh from its size.
+    void updateLayout(const SDL_Surface* surface);
+    // Converts and scales one area of the screen, the pointer laid over it, into the surface.
+    void drawArea(SDL_Surface* surface, const Area& a);
+    // Window coordinates (as SDL's mouse events give them) to the screen's, and back.
+    int screenX(int windowX) const;
+    int screenY(int windowY) const;
+    int windowX(int screenX) const;
+    int windowY(int screenY) const;
+    // Presents, then waits until an event, the next change of now()'s hundredths, the end of
+    // a held-back present or `limitMs`, whichever comes first.
+    void idle(int limitMs = 10);
     void openAudio();
 
     WindowOptions options_;
     int scale_ = 1;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
 
@@ -89,10 +103,18 @@ private:
     // The mouse driver's show counter: visible at 0, hidden below; starts hidden.
     int pointerCounter_ = -1;
 
+    // The picture in the window surface: its whole factor and top left corner in surface
+    // pixels, and the sizes that turn window coordinates into surface pixels.
+    int picScale_ = 1, picX_ = 0, picY_ = 0;
+    int surfaceW_ = 0, surfaceH_ = 0, windowW_ = 0, windowH_ = 0;
+    const SDL_Surface* shownSurface_ = nullptr;
+    uint32_t colours_[16] = {};
+
     uint64_t lastPresentMs_ = 0;
-    bool dirty_ = true;
+    bool presentPending_ = false;  // a present was held back to keep the frame rate
+    bool dirty_ = true;  // the whole window must be drawn again
     std::vector<uint8_t> shown_;  // the framebuffer as last presented
     int shownPointerX_ = -1, shownPointerY_ = -1;
     bool shownPointerVisible_ = false;
-    std::vector<uint32_t> rgba_;
+    std::vector<uint32_t> line_;  // one scaled row on its way into the surface
 };
