@@ -15,11 +15,6 @@ inline constexpr int stationSpeedLimit = 25;  // km/h inside stations
 inline constexpr SimTime lineRetryDelay = 100;  // a train held behind an occupied section retries after 10 s
 inline constexpr std::size_t protocolRecordSize = 14;
 
-struct DepotRun {
-    TrainNumber trainNumber;
-    int32_t minute = 0;
-};
-
 struct DepotState {
     uint8_t nextDepotRun = 1;
     int32_t depotRunDue = 0;   // minutes since midnight of the first simulated day
