@@ -98,11 +98,15 @@ void handleRouteClick(World& w, int elementId);
 void requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);
 bool claimLineDirection(World& w, int start, int end);
+// Sets the route held in routeBuffer in the first free slot; false when all slots are taken.
+bool establishRoute(World& w);
 void scheduleEntryTrain(World& w);
 
 void cancelRoute(World& w, int start);
 void restoreRoute(World& w, int start);
 void expireTimer(World& w, int slot);
+// The release delay of a cancelled route from this start signal, in tenths; its kind goes to *kind.
+SimTime releaseDelay(World& w, int startId, char* kind);
 void showDelayIndicator(World& w, char kind, bool on);
 // The main loop's release-timer scan over slots 1..20.
 void scanReleaseTimers(World& w);

@@ -16,8 +16,6 @@ bool routeIndexesUsable(const RouteDefinition& r);
 // an exit signal, or on the line section in front of an entry signal; empty when none.
 TrainNumber trainAtStart(World& w, int startId);
 
-// The release delay for a route from this start signal, in tenths, and its kind.
-SimTime delayFor(World& w, int startId, char* kind);
 
 // Sets a signal's state and draws it; nothing when no signal carries the id.
 void setSignal(World& w, int signalId, char state);

@@ -74,7 +74,7 @@ void holdTrain(World& w, const Signal& signal, std::string_view trainNumber, con
 
 }  // namespace
 
-SimTime delayFor(World& w, int startId, char* kind) {
+SimTime releaseDelay(World& w, int startId, char* kind) {
     *kind = 'A';
     const int sig = findSignal(w, startId);
     if (sig == 0) return shortDelay;
@@ -109,7 +109,7 @@ void cancelRoute(World& w, int start) {
 
     ReleaseTimer& timer = ilk.releaseTimers[t];
     char kind = 'A';
-    timer.expiry = w.console.simTime + delayFor(w, start, &kind);
+    timer.expiry = w.console.simTime + releaseDelay(w, start, &kind);
     timer.startId = route.startId;
     timer.endId = route.endId;
     timer.kind = kind;

@@ -27,8 +27,9 @@ bool claimApplies(const LineClaimRule& rule, int start, int end) {
     return start >= rule.firstStart && start <= rule.lastStart && (rule.requiredEnd == 0 || rule.requiredEnd == end);
 }
 
-// Fills the first free slot from routeBuffer; false when all slots are taken.
-bool establishInFreeSlot(World& w) {
+}  // namespace
+
+bool establishRoute(World& w) {
     InterlockingState& ilk = w.ilk;
     const int start = ilk.selectedStart;
     const int slot = firstFreeSetRoute(w);
@@ -60,8 +61,6 @@ bool establishInFreeSlot(World& w) {
     if (isEntrySignal(start)) scheduleEntryTrain(w);
     return true;
 }
-
-}  // namespace
 
 void handleRouteClick(World& w, int elementId) {
     InterlockingState& ilk = w.ilk;
@@ -106,7 +105,7 @@ void requestRoute(World& w, int start, int end) {
         // Signals 34..37 lead between the tracks of one station, never onto a line.
         const bool ontoLine = (start >= 1 && start <= 33) || (start >= 38 && start <= 41);
         if (ontoLine && !claimLineDirection(w, start, end)) return false;
-        return establishInFreeSlot(w);
+        return establishRoute(w);
     }();
     if (set) return;
     std::memcpy(w.ilk.lineDirections, flagsBefore, sizeof flagsBefore);
