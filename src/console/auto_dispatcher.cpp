@@ -25,12 +25,14 @@ char signalState(const World& w, int id) {
 // What the interlocking would check, seen beforehand so that refused clicks stay rare.
 bool looksSettable(const World& w, const RouteGeography& r) {
     if (signalState(w, r.def.startId) != 'S') return false;
+    // A damaged record the interlocking would refuse is never clicked.
     for (uint8_t s : r.def.pathSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+        if (s > trackSectionCount || (s != 0 && w.layout.trackSections[s].state != 'V')) return false;
     for (uint8_t s : r.def.checkSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+        if (s > trackSectionCount || (s != 0 && w.layout.trackSections[s].state != 'V')) return false;
     if (r.def.routeTarget > 200) {
-        const int k = r.def.routeTarget - 200;
+        const int k = lineSectionOfTarget(r.def.routeTarget);
+        if (k == 0) return false;
         if (w.layout.lineSections[k].state != 'V') return false;
         const char flag = w.ilk.lineDirections[lineOfSection(k)];
         const bool depotLine = k >= 21;
