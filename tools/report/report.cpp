@@ -85,7 +85,6 @@ std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& ev) {
     // The orderly quit writes one departure per standing train, all at the quit time, last.
     std::size_t end = ev.size();
     while (end > i && ev[end - 1].kind == 'O' && ev[end - 1].time == ev.back().time) --end;
-    const bool quitBlock = end < ev.size();
     for (std::size_t k = end; k < ev.size(); ++k) roles[k] = EventRole::StillStanding;
     for (std::size_t k = i; k < end; ++k) {
         const ProtocolEvent& e = ev[k];
@@ -101,7 +100,6 @@ std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& ev) {
             roles[k] = EventRole::Departure;
         }
     }
-    (void)quitBlock;
     return roles;
 }
 
