@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/world.h"
+#include "data_dir.h"
 #include "options.h"
 #include "platform/backend/png_snapshot.h"
 #include "platform/backend/sdl_platform.h"
@@ -95,5 +96,6 @@ int runWindow(const Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (int code = parseOptions(argc, argv, options); code >= 0) return code;
+    if (options.workDir.empty() && !chooseWorkDir(options.workDir, argv[0])) return 1;
     return options.headless ? runHeadless(options) : runWindow(options);
 }

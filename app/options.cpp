@@ -9,6 +9,16 @@ namespace {
 
 constexpr const char* versionText = "stavadlo 1.64";
 
+constexpr const char* filesHelp = R"(Files: the railway's data files KVA.STU, KVA.TRU, KVA.NAV, KVA.DOK, KVA.ZTB and KVA.GVD
+are read, and KVA.SUP, PROTOKOL.DAT, DENIK.TXT and the snapshots are written, in one directory:
+  -C DIR                    when given;
+  the working directory     when it holds any of the six data files;
+  $XDG_DATA_HOME/stavadlo   otherwise (without XDG_DATA_HOME: ~/.local/share/stavadlo), which is
+                            filled on first use from the data installed with the program
+                            (share/stavadlo beside the program's bin directory).
+
+)";
+
 constexpr const char* scriptHelp = R"(Script commands for --headless, one a line (# starts a comment):
   wait DURATION             let real time pass: 250ms, 5s, 2m, 1h
   until HH:MM[:SS]          run until the simulated time of day next reaches it
@@ -16,7 +26,7 @@ constexpr const char* scriptHelp = R"(Script commands for --headless, one a line
   click X Y [left|right]    press a button at X Y for one mouse reading
   hold left|right DURATION  hold a button down where the pointer is
   key K                     a character (+ - v K ...), F1..F10, alt+x, enter, esc
-  snapshot FILE.png         write the screen as a 16-colour palette PNG (in DIR)
+  snapshot FILE.png         write the screen as a 16-colour palette PNG (beside the outputs)
 Exit codes: 0 orderly quit, 1 every other end of the program, 2 refused command line or
 script, 3 the script ended before the program did.
 )";
@@ -73,9 +83,9 @@ std::string checkNow(const std::string& text, Options* out) {
 int parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Elektronicke stavadlo: training simulator of the remote-controlled interlocking of a "
                  "narrow-gauge mountain railway. Without options it opens its window and starts with the title "
-                 "and parameters screens; the railway's data files KVA.* are read from the working directory.",
+                 "and parameters screens.",
                  "stavadlo"};
-    app.footer(scriptHelp);
+    app.footer(std::string(filesHelp) + scriptHelp);
     app.set_version_flag("--version", versionText);
 
     std::string simDate, now;

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 
 struct Options {
-    std::string workDir = ".";
+    std::string workDir;  // empty without -C: chosen by chooseWorkDir (data_dir.h)
     bool headless = false;
     std::string scriptFile;  // empty: no input at all
     bool haveNow = false;
