@@ -76,6 +76,14 @@ int runHeadless(const Options& o) {
 
 int runWindow(const Options& o) {
     try {
+        // The data files are checked before SDL is asked for a display, so that a machine
+        // without one still hears what is wrong with them.
+        Files files(o.workDir);
+        if (!checkDataFiles(files)) {
+            for (const char* line : missingDataFileLines) std::printf("%s\n", line);
+            return 1;
+        }
+        checkDataContents(files);
         auto pc = std::make_unique<SdlPlatform>(o.workDir, WindowOptions{o.scale, o.fullscreen});
         auto w = std::make_unique<World>(*pc);
         return runProgram(*w, o.start);

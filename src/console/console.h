@@ -8,6 +8,7 @@
 #include "common/types.h"
 
 struct World;
+class Files;
 
 struct ConsoleState {
     // Simulation clock and calendar.
@@ -47,7 +48,14 @@ struct StartOptions {
 // quit (0); every other end throws ProgramExit.
 int runProgram(World& w, const StartOptions& options);
 // Step 2 of start-up: true when all six railway data files are in the working directory.
-bool checkDataFiles(World& w);
+bool checkDataFiles(const Files& files);
+// The two text-mode lines written when one of them is missing.
+extern const char* const missingDataFileLines[2];
+// The records of the six data files, read and checked as their loaders check them, before
+// anything is shown: a damaged file ends the program with one line naming the file, the record
+// and the field. The second form keeps the checked route table and timetable for the run.
+void checkDataContents(Files& files);
+void checkDataContents(World& w);
 // Empties the set-route and release-timer tables.
 void clearInterlockingTables(World& w);
 

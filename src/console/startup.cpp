@@ -1,5 +1,6 @@
 // Start-up and shutdown: the order in which the console, the layout, the interlocking, the
 // output files, the trainsets, the depot runs and the board come to life.
+#include <memory>
 #include <string>
 
 #include "common/world.h"
@@ -11,12 +12,49 @@ const char* const requiredDataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.DOK", "KVA.N
 
 }  // namespace
 
-bool checkDataFiles(World& w) {
+const char* const missingDataFileLines[2] = {"! Pozor ! Chyba niektory z datovych suborov !",
+                                              "Program RZ nemoze v tomto stave korektne pracovat."};
+
+bool checkDataFiles(const Files& files) {
     int found = 0;
-    for (const std::string& name : w.files().list("KVA.*"))
+    for (const std::string& name : files.list("KVA.*"))
         for (const char* required : requiredDataFiles)
             if (name == required) ++found;
     return found == 6;
+}
+
+namespace {
+
+struct CheckedData {
+    std::vector<RouteDefinition> routes;
+    std::vector<TimetableRecord> timetable;
+};
+
+CheckedData readCheckedData(Files& files) {
+    // The route table names signals, tracks and sections of the layout, so it is checked
+    // against the layout as the files give it.
+    auto layout = std::make_unique<LayoutTables>();
+    readLayoutFiles(files, *layout);
+    CheckedData d;
+    d.routes = readRouteTable(files, layout.get());
+    d.timetable = readTimetable(files);
+    // Without a single route or train the railway would start and nothing would ever move,
+    // with no word why.
+    if (d.routes.empty()) files.fail("read", "KVA.ZTB", "the file holds no routes");
+    if (d.timetable.empty()) files.fail("read", "KVA.GVD", "the file holds no trains");
+    return d;
+}
+
+}  // namespace
+
+void checkDataContents(Files& files) { readCheckedData(files); }
+
+void checkDataContents(World& w) {
+    CheckedData d = readCheckedData(w.files());
+    w.ilk.routeTable = std::move(d.routes);
+    w.ilk.routeTableRead = true;
+    w.tt.fileRecords = std::move(d.timetable);
+    w.tt.fileRead = true;
 }
 
 void clearInterlockingTables(World& w) {
@@ -36,13 +74,14 @@ int runProgram(World& w, const StartOptions& options) {
     RealTime t = pc.now();
     pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
 
-    // 2. Without all six data files the program cannot work correctly.
-    if (!checkDataFiles(w)) {
+    // 2. Without all six data files the program cannot work correctly, nor with a damaged
+    //    one; either is told while the screen is still in text mode.
+    if (!checkDataFiles(w.files())) {
         pc.textClear();
-        pc.textWriteLine("! Pozor ! Chyba niektory z datovych suborov !");
-        pc.textWriteLine("Program RZ nemoze v tomto stave korektne pracovat.");
+        for (const char* line : missingDataFileLines) pc.textWriteLine(line);
         throw ProgramExit{1};
     }
+    checkDataContents(w);
 
     // 3. Graphics screen; empty interlocking tables.
     pc.openGraphics();

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/types.h"
 #include "platform/files.h"
 
 struct World;
+struct LayoutTables;
 
 inline constexpr int setRouteSlots = 20;
 inline constexpr int releaseTimerSlots = 20;
@@ -44,6 +47,9 @@ struct InterlockingState {
     uint8_t selectedStart = 0;
     uint8_t selectedEnd = 0;
     ReleaseTimer releaseTimers[releaseTimerSlots + 1];
+    // KVA.ZTB as read and checked once, in file order; requests scan it as they would the file.
+    std::vector<RouteDefinition> routeTable;
+    bool routeTableRead = false;
 };
 
 // Line-direction rules for exit routes onto the single-track lines. A rule applies to a start
@@ -84,6 +90,15 @@ extern const SpecialExitRule specialExitRules[specialExitRuleCount];
 
 void encodeRoute(const RouteDefinition& r, Bytes& out);
 RouteDefinition decodeRoute(const uint8_t* p);
+// The first fault of one 25-byte route record ("routeTarget: 230 is ..."), empty when it is
+// sound. With the layout, every signal, track, section and line it names must be one of the
+// layout's; without, only the ranges of the tables are checked.
+std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout);
+// Reads KVA.ZTB and checks every record as above; a fault or a partial record ends the program
+// with one line naming the file, the record and the field.
+std::vector<RouteDefinition> readRouteTable(Files& files, const LayoutTables* layout);
+// The route table, read and checked on first use unless start-up has done it.
+const std::vector<RouteDefinition>& routeTable(World& w);
 
 // The slot (1..20) of the first set route from this start id, and the first empty slot; 0 none.
 int setRouteStartingAt(const World& w, int startId);

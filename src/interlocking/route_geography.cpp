@@ -11,10 +11,9 @@ int stationOfTrackId(const World& w, int id) {
 
 void build(World& w, RouteAtlas& a) {
     a.routes.clear();
-    const Bytes bytes = w.files().readRecords("KVA.ZTB", routeRecordSize);
-    for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
+    for (const RouteDefinition& def : routeTable(w)) {
         RouteGeography r;
-        r.def = decodeRoute(bytes.data() + at);
+        r.def = def;
         a.routes.push_back(r);
     }
     for (RouteGeography& r : a.routes)

@@ -68,13 +68,105 @@ RouteDefinition decodeRoute(const uint8_t* p) {
     return r;
 }
 
-bool readRouteDefinition(World& w, int start, int end) {
-    // The table is read afresh for every request: it is small, and requests come at the
-    // dispatcher's pace.
-    const Bytes bytes = w.files().readRecords("KVA.ZTB", routeRecordSize);
+namespace {
+
+constexpr int lastStationRouteStart = 50;
+constexpr int firstLineRouteStart = 201;
+constexpr int lastLineRouteStart = 240;
+constexpr int firstTrackEnd = 101;
+constexpr int lastTrackEnd = 153;
+
+bool isRouteStart(int id) {
+    return (id >= 1 && id <= lastStationRouteStart) || (id >= firstLineRouteStart && id <= lastLineRouteStart);
+}
+
+bool hasSignal(const LayoutTables& L, int id) {
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId == id) return true;
+    return false;
+}
+
+bool hasStationTrack(const LayoutTables& L, int id) {
+    for (int i = 1; i <= stationTrackCount; ++i)
+        if (L.stationTracks[i].elementId == id) return true;
+    return false;
+}
+
+// A loaded layout entry is never all zero: its state letter is set.
+bool hasTrackSection(const LayoutTables& L, int s) { return s >= 1 && s <= trackSectionCount && L.trackSections[s].state != 0; }
+bool hasLineSection(const LayoutTables& L, int k) { return k >= 1 && k <= lineSectionCount && L.lineSections[k].state != 0; }
+
+std::string sectionFault(const char* field, int slot, int s, const LayoutTables* layout) {
+    const std::string name = std::string(field) + "[" + std::to_string(slot) + "]";
+    if (s > trackSectionCount) return name + ": " + std::to_string(s) + " is outside 0.." + std::to_string(trackSectionCount);
+    if (s != 0 && layout && !hasTrackSection(*layout, s))
+        return name + ": track section " + std::to_string(s) + " is not in KVA.STU";
+    return {};
+}
+
+}  // namespace
+
+std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout) {
+    const RouteDefinition r = decodeRoute(p);
+    const std::string start = std::to_string(r.startId), end = std::to_string(r.endId);
+    if (!isRouteStart(r.startId))
+        return "startId: " + start + " is no route-start signal id (1.." + std::to_string(lastStationRouteStart) +
+               ", " + std::to_string(firstLineRouteStart) + ".." + std::to_string(lastLineRouteStart) + ")";
+    if (layout && !hasSignal(*layout, r.startId)) return "startId: no signal of KVA.NAV has the id " + start;
+    if (r.endId < firstTrackEnd || r.endId > lastTrackEnd)
+        return "endId: " + end + " is outside the station-track ids " + std::to_string(firstTrackEnd) + ".." +
+               std::to_string(lastTrackEnd);
+    if (layout && !hasStationTrack(*layout, r.endId)) return "endId: no station track of KVA.DOK has the id " + end;
+    if (p[2] > 6) return "trainNumber: length " + std::to_string(p[2]) + " exceeds 6 characters";
+    bool anySection = false;
+    for (int i = 0; i < 7; ++i) {
+        if (std::string f = sectionFault("pathSections", i + 1, r.pathSections[i], layout); !f.empty()) return f;
+        anySection |= r.pathSections[i] != 0;
+    }
+    if (!anySection) return "pathSections: the route has no section";
+    for (int i = 0; i < 8; ++i)
+        if (std::string f = sectionFault("checkSections", i + 1, r.checkSections[i], layout); !f.empty()) return f;
+    const int target = r.routeTarget;
+    if (target > 200) {
+        if (lineSectionOfTarget(target) == 0)
+            return "routeTarget: " + std::to_string(target) + " is no line section 201.." +
+                   std::to_string(200 + simulatedLineSections);
+        if (layout && !hasLineSection(*layout, target - 200))
+            return "routeTarget: line section " + std::to_string(target - 200) + " is not in KVA.TRU";
+    } else if (target > trackSectionCount) {
+        return "routeTarget: " + std::to_string(target) + " is neither a track section 1.." +
+               std::to_string(trackSectionCount) + " nor a line section 201.." + std::to_string(200 + simulatedLineSections);
+    } else if (target != 0 && layout && !hasTrackSection(*layout, target)) {
+        return "routeTarget: track section " + std::to_string(target) + " is not in KVA.STU";
+    }
+    return {};
+}
+
+std::vector<RouteDefinition> readRouteTable(Files& files, const LayoutTables* layout) {
+    const Bytes bytes = files.readRecords("KVA.ZTB", routeRecordSize);
+    std::vector<RouteDefinition> routes;
+    routes.reserve(bytes.size() / routeRecordSize);
     for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
-        w.ilk.routeBuffer = decodeRoute(bytes.data() + at);
-        if (w.ilk.routeBuffer.startId == start && w.ilk.routeBuffer.endId == end) return true;
+        const std::string fault = routeRecordFault(bytes.data() + at, layout);
+        if (!fault.empty())
+            files.fail("read", "KVA.ZTB", "record " + std::to_string(at / routeRecordSize + 1) + ", " + fault);
+        routes.push_back(decodeRoute(bytes.data() + at));
+    }
+    return routes;
+}
+
+const std::vector<RouteDefinition>& routeTable(World& w) {
+    if (!w.ilk.routeTableRead) {
+        w.ilk.routeTable = readRouteTable(w.files(), nullptr);
+        w.ilk.routeTableRead = true;
+    }
+    return w.ilk.routeTable;
+}
+
+bool readRouteDefinition(World& w, int start, int end) {
+    for (const RouteDefinition& r : routeTable(w)) {
+        w.ilk.routeBuffer = r;
+        if (r.startId == start && r.endId == end) return true;
     }
     return false;
 }

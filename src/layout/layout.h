@@ -76,6 +76,13 @@ extern const char* const stationNamesUpper[stationCount + 1];
 // The entry of one of those tables, "" for an index outside 1..11.
 const char* stationText(const char* const (&table)[stationCount + 1], int stationIndex);
 
+// Reads the four layout files into `into` and checks every record (ranges, letters, ids used
+// once). The first fault ends the program with one line naming the file, the record and the
+// field, and leaves `into` as it was. Entries beyond a file's records are all zero; an entry
+// that a file filled is never all zero (its state letter or its id is set).
+class Files;
+void readLayoutFiles(Files& files, LayoutTables& into);
+
 // Loads the four layout files and draws the diagram.
 void loadLayout(World& w);
 

@@ -2,6 +2,7 @@
 // comes from these files, so a record is checked before anything of the layout is stored or
 // drawn: a bad file ends the program with one line naming the file, the record and the field,
 // and the screen never shows half a railway.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,17 +14,24 @@ namespace {
 
 // Ids of the signals that can start a route; a station track's exit slots hold one or 0.
 constexpr int lastRouteStartId = 50;
+constexpr int lastDotMarkId = 100;
+constexpr int firstLineSignalId = 201;
+constexpr int lastLineSignalId = 250;
 constexpr int firstStationTrackId = 101;
 constexpr int lastStationTrackId = 153;
 // nextP / nextL name a line section up to here, an entry signal from firstNeighbourSignalId on.
 constexpr int firstNeighbourSignalId = 201;
+// Longer than the whole railway; the running-time rule multiplies lengths, so they are bounded.
+constexpr int longestSection = 100000;
+// A standing train's number; the field could hold more, no train has more.
+constexpr std::size_t trainNumberCapacity = 6;
 
 // Checks of one record of one file; the first fault ends the program.
 class RecordCheck {
 public:
     RecordCheck(Files& files, std::string_view file, int record) : files_(files), file_(file), record_(record) {}
 
-    void range(std::string_view field, int value, int lo, int hi) {
+    void range(std::string_view field, int64_t value, int64_t lo, int64_t hi) {
         if (value < lo || value > hi)
             fault(field, std::to_string(value) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     }
@@ -41,6 +49,17 @@ public:
                              std::to_string(simulatedLineSections) + " nor a signal id from " +
                              std::to_string(firstNeighbourSignalId));
     }
+    // A one-letter code: one of `allowed`.
+    void letter(std::string_view field, char value, std::string_view allowed) {
+        if (value != 0 && allowed.find(value) != std::string_view::npos) return;
+        std::string list;
+        for (char c : allowed) list += std::string(list.empty() ? "" : ", ") + "'" + c + "'";
+        fault(field, byteText(value) + " is none of " + list);
+    }
+    // A due time: never pending before the first simulated day, idleTime when nothing is.
+    void time(std::string_view field, SimTime value) {
+        if (value < 0) fault(field, std::to_string(value) + " is before the first day (0.." + std::to_string(idleTime) + ")");
+    }
     [[noreturn]] void fault(std::string_view field, const std::string& what) {
         files_.fail("read", file_, "record " + std::to_string(record_) + ", " + std::string(field) + ": " + what);
     }
@@ -49,6 +68,13 @@ public:
     }
 
 private:
+    // A byte as a letter when it prints as one, otherwise as its number.
+    static std::string byteText(char c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 32 && b < 127) return "'" + std::string(1, c) + "'";
+        return "byte " + std::to_string(b);
+    }
+
     Files& files_;
     std::string_view file_;
     int record_;
@@ -67,6 +93,10 @@ int readLayoutFile(Files& files, std::string_view name, std::size_t recordSize, 
 void checkTrackSection(Files& files, int n, const uint8_t* p) {
     RecordCheck c(files, "KVA.STU", n);
     TrackSection r = decodeTrackSection(p);
+    c.letter("state", r.state, "VOZRP");
+    c.time("occupyTime", r.occupyTime);
+    c.time("freeTime", r.freeTime);
+    c.range("length", r.length, 0, longestSection);
     c.point("x1", "y1", r.x1, r.y1);
     c.point("x2", "y2", r.x2, r.y2);
     c.point("x3", "y3", r.x3, r.y3);
@@ -74,8 +104,12 @@ void checkTrackSection(Files& files, int n, const uint8_t* p) {
 
 void checkLineSection(Files& files, int n, const uint8_t* p) {
     RecordCheck c(files, "KVA.TRU", n);
-    c.stringLength("trainNumber", p[9], 6);
     LineSection r = decodeLineSection(p);
+    c.letter("state", r.state, "VOZR");
+    c.time("occupyTime", r.occupyTime);
+    c.time("freeTime", r.freeTime);
+    c.stringLength("trainNumber", p[9], 6);
+    c.range("length", r.length, 0, longestSection);
     static const char* const xs[6] = {"x1", "x2", "x3", "x4", "x5", "x6"};
     static const char* const ys[6] = {"y1", "y2", "y3", "y4", "y5", "y6"};
     for (int i = 0; i < 6; ++i) c.point(xs[i], ys[i], r.x[i], r.y[i]);
@@ -83,40 +117,80 @@ void checkLineSection(Files& files, int n, const uint8_t* p) {
     c.neighbour("nextL", r.nextL);
 }
 
-void checkSignal(Files& files, int n, const uint8_t* p) {
+// `earlier` holds the records before this one: an id used twice would make the lookups find
+// only the first, and the second element would silently never answer.
+void checkSignal(Files& files, int n, const uint8_t* p, const Signal* earlier) {
     RecordCheck c(files, "KVA.NAV", n);
     Signal r = decodeSignal(p);
-    // Station signals guard a track section, line signals a line section; id 200 is neither.
-    if (r.elementId < 200) c.range("section", r.section, 1, trackSectionCount);
-    if (r.elementId > 200) c.range("section", r.section, 1, simulatedLineSections);
+    const bool station = r.elementId >= 1 && r.elementId <= lastDotMarkId;
+    const bool line = r.elementId >= firstLineSignalId && r.elementId <= lastLineSignalId;
+    if (!station && !line)
+        c.fault("elementId", std::to_string(r.elementId) + " is no signal id (1.." + std::to_string(lastDotMarkId) +
+                                 " in the stations, " + std::to_string(firstLineSignalId) + ".." +
+                                 std::to_string(lastLineSignalId) + " on the line)");
+    for (int i = 1; i < n; ++i)
+        if (earlier[i].elementId == r.elementId)
+            c.fault("elementId", std::to_string(r.elementId) + " is the id of record " + std::to_string(i) + " too");
+    c.letter("direction", r.direction, "LP");
+    c.letter("state", r.state, "SWVQP");
+    // Station signals guard a track section, line signals a line section.
+    if (station) c.range("section", r.section, 1, trackSectionCount);
+    if (line) c.range("section", r.section, 1, simulatedLineSections);
     c.point("x", "y", r.x, r.y);
 }
 
-void checkStationTrack(Files& files, int n, const uint8_t* p) {
+void checkStationTrack(Files& files, int n, const uint8_t* p, const StationTrack* earlier) {
     RecordCheck c(files, "KVA.DOK", n);
     StationTrack r = decodeStationTrack(p);
     c.range("section", r.section, 1, trackSectionCount);
     c.range("elementId", r.elementId, firstStationTrackId, lastStationTrackId);
+    for (int i = 1; i < n; ++i)
+        if (earlier[i].elementId == r.elementId)
+            c.fault("elementId", std::to_string(r.elementId) + " is the id of record " + std::to_string(i) + " too");
     c.range("exitSignalL", r.exitSignalL, 0, lastRouteStartId);
     c.range("exitSignalP", r.exitSignalP, 0, lastRouteStartId);
     c.range("stationIndex", r.stationIndex, 1, stationCount);
+    c.letter("trackKind", r.trackKind, "DST");
     c.stringLength("trackLabel", p[6], 3);
+    c.stringLength("trainNumber", p[10], trainNumberCapacity);
+    c.letter("departureState", r.departureState, "DCBA");
+    c.time("departureTime", r.departureTime);
 }
 
 }  // namespace
 
-void loadLayout(World& w) {
-    Files& files = w.files();
+void readLayoutFiles(Files& files, LayoutTables& into) {
     Bytes stu, tru, nav, dok;
-    int nStu = readLayoutFile(files, "KVA.STU", trackSectionRecordSize, trackSectionCount, stu);
-    int nTru = readLayoutFile(files, "KVA.TRU", lineSectionRecordSize, lineSectionCount, tru);
-    int nNav = readLayoutFile(files, "KVA.NAV", signalRecordSize, signalCount, nav);
-    int nDok = readLayoutFile(files, "KVA.DOK", stationTrackRecordSize, stationTrackCount, dok);
+    const int nStu = readLayoutFile(files, "KVA.STU", trackSectionRecordSize, trackSectionCount, stu);
+    const int nTru = readLayoutFile(files, "KVA.TRU", lineSectionRecordSize, lineSectionCount, tru);
+    const int nNav = readLayoutFile(files, "KVA.NAV", signalRecordSize, signalCount, nav);
+    const int nDok = readLayoutFile(files, "KVA.DOK", stationTrackRecordSize, stationTrackCount, dok);
 
-    for (int i = 1; i <= nStu; ++i) checkTrackSection(files, i, &stu[(i - 1) * trackSectionRecordSize]);
-    for (int i = 1; i <= nTru; ++i) checkLineSection(files, i, &tru[(i - 1) * lineSectionRecordSize]);
-    for (int i = 1; i <= nNav; ++i) checkSignal(files, i, &nav[(i - 1) * signalRecordSize]);
-    for (int i = 1; i <= nDok; ++i) checkStationTrack(files, i, &dok[(i - 1) * stationTrackRecordSize]);
+    // Checked into a table of its own, so that a fault leaves `into` as it was.
+    auto t = std::make_unique<LayoutTables>();
+    for (int i = 1; i <= nStu; ++i) {
+        checkTrackSection(files, i, &stu[(i - 1) * trackSectionRecordSize]);
+        t->trackSections[i] = decodeTrackSection(&stu[(i - 1) * trackSectionRecordSize]);
+    }
+    for (int i = 1; i <= nTru; ++i) {
+        checkLineSection(files, i, &tru[(i - 1) * lineSectionRecordSize]);
+        t->lineSections[i] = decodeLineSection(&tru[(i - 1) * lineSectionRecordSize]);
+    }
+    for (int i = 1; i <= nNav; ++i) {
+        checkSignal(files, i, &nav[(i - 1) * signalRecordSize], t->signals);
+        t->signals[i] = decodeSignal(&nav[(i - 1) * signalRecordSize]);
+    }
+    for (int i = 1; i <= nDok; ++i) {
+        checkStationTrack(files, i, &dok[(i - 1) * stationTrackRecordSize], t->stationTracks);
+        t->stationTracks[i] = decodeStationTrack(&dok[(i - 1) * stationTrackRecordSize]);
+    }
+    into = *t;
+}
+
+void loadLayout(World& w) {
+    auto staged = std::make_unique<LayoutTables>();
+    readLayoutFiles(w.files(), *staged);
+    const LayoutTables& f = *staged;
 
     // Entries beyond a file's records stay all zero.
     w.layout = LayoutTables{};
@@ -126,20 +200,20 @@ void loadLayout(World& w) {
     w.gfx().clear();
     showPointer(w);
 
-    for (int i = 1; i <= nStu; ++i) {
-        t.trackSections[i] = decodeTrackSection(&stu[(i - 1) * trackSectionRecordSize]);
+    // Each element is drawn as it arrives, before the next table is filled, as the files are read.
+    for (int i = 1; i <= trackSectionCount && f.trackSections[i].state != 0; ++i) {
+        t.trackSections[i] = f.trackSections[i];
         drawTrackSection(w, i);
     }
-    for (int i = 1; i <= nTru; ++i) {
-        t.lineSections[i] = decodeLineSection(&tru[(i - 1) * lineSectionRecordSize]);
+    for (int i = 1; i <= lineSectionCount && f.lineSections[i].state != 0; ++i) {
+        t.lineSections[i] = f.lineSections[i];
         drawLineSection(w, i);
     }
-    for (int i = 1; i <= nNav; ++i) {
-        t.signals[i] = decodeSignal(&nav[(i - 1) * signalRecordSize]);
+    for (int i = 1; i <= signalCount && f.signals[i].elementId != 0; ++i) {
+        t.signals[i] = f.signals[i];
         drawSignal(w, i);
     }
-    for (int i = 1; i <= nDok; ++i)
-        t.stationTracks[i] = decodeStationTrack(&dok[(i - 1) * stationTrackRecordSize]);
+    for (int i = 1; i <= stationTrackCount; ++i) t.stationTracks[i] = f.stationTracks[i];
 
     drawStaticDiagram(w);
 

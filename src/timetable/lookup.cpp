@@ -5,26 +5,81 @@
 
 namespace {
 
-// KVA.GVD never changes while the program runs, so it is read once; every lookup then scans
-// the records in file order, exactly as a sequential read of the file would.
-void readTimetableFile(World& w) {
-    TimetableState& tt = w.tt;
-    const Bytes bytes = w.files().readRecords("KVA.GVD", timetableRecordSize);
-    tt.fileRecords.clear();
-    tt.fileRecords.reserve(bytes.size() / timetableRecordSize);
-    for (std::size_t at = 0; at < bytes.size(); at += timetableRecordSize)
-        tt.fileRecords.push_back(decodeTimetable(bytes.data() + at));
-    tt.fileRead = true;
+// Above any narrow-gauge train, and low enough that lengths times 36 stay far inside 32 bits.
+constexpr int32_t fastestSpeed = 300;
+constexpr int32_t longestTrain = 10000;
+
+bool timeValue(uint16_t v) {
+    return v <= lastMinuteOfDay || v == noTimeMark || (v >= firstMinimMark && v < passMark) || v == passMark;
+}
+
+std::string timeFault(const char* field, int slot, uint16_t v) {
+    if (timeValue(v)) return {};
+    return std::string(field) + "[" + std::to_string(slot) + "]: " + std::to_string(v) +
+           " is neither a minute of the day 0.." + std::to_string(lastMinuteOfDay) + " nor one of the marks " +
+           std::to_string(noTimeMark) + ", " + std::to_string(firstMinimMark) + ".." + std::to_string(passMark - 1) +
+           ", " + std::to_string(passMark);
+}
+
+std::string stationFault(const char* field, int value, int lo) {
+    if (value >= lo && value <= stationCount) return {};
+    return std::string(field) + ": " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
+           std::to_string(stationCount);
 }
 
 }  // namespace
+
+std::string timetableRecordFault(const uint8_t* p) {
+    const TimetableRecord r = decodeTimetable(p);
+    if (p[0] > 3) return "category: length " + std::to_string(p[0]) + " exceeds 3 characters";
+    if (p[4] > 6) return "trainNumber: length " + std::to_string(p[4]) + " exceeds 6 characters";
+    if (std::string f = stationFault("originStation", r.originStation, 1); !f.empty()) return f;
+    if (std::string f = stationFault("destinationStation", r.destinationStation, 1); !f.empty()) return f;
+    if (r.direction != 'L' && r.direction != 'P') {
+        const auto b = static_cast<unsigned char>(r.direction);
+        return "direction: " + (b > 32 && b < 127 ? "'" + std::string(1, r.direction) + "'" : "byte " + std::to_string(b)) +
+               " is neither 'L' nor 'P'";
+    }
+    if (r.maxSpeed < 1 || r.maxSpeed > fastestSpeed)
+        return "maxSpeed: " + std::to_string(r.maxSpeed) + " km/h is outside 1.." + std::to_string(fastestSpeed);
+    if (r.trainLength < 1 || r.trainLength > longestTrain)
+        return "trainLength: " + std::to_string(r.trainLength) + " m is outside 1.." + std::to_string(longestTrain);
+    for (int j = 1; j <= 7; ++j) {
+        const std::string slot = "stopStation[" + std::to_string(j) + "]";
+        if (std::string f = stationFault(slot.c_str(), r.stopStation[j], 0); !f.empty()) return f;
+        if (std::string f = timeFault("arrivalTime", j, r.arrivalTime[j]); !f.empty()) return f;
+        if (std::string f = timeFault("departureTime", j, r.departureTime[j]); !f.empty()) return f;
+    }
+    if (p[57] > 6) return "nextTrain: length " + std::to_string(p[57]) + " exceeds 6 characters";
+    return {};
+}
+
+std::vector<TimetableRecord> readTimetable(Files& files) {
+    const Bytes bytes = files.readRecords("KVA.GVD", timetableRecordSize);
+    std::vector<TimetableRecord> records;
+    records.reserve(bytes.size() / timetableRecordSize);
+    for (std::size_t at = 0; at < bytes.size(); at += timetableRecordSize) {
+        const std::string fault = timetableRecordFault(bytes.data() + at);
+        if (!fault.empty())
+            files.fail("read", "KVA.GVD", "record " + std::to_string(at / timetableRecordSize + 1) + ", " + fault);
+        records.push_back(decodeTimetable(bytes.data() + at));
+    }
+    return records;
+}
+
+void loadTimetable(World& w) {
+    // KVA.GVD never changes while the program runs, so it is read once; every lookup then scans
+    // the records in file order, exactly as a sequential read of the file would.
+    w.tt.fileRecords = readTimetable(w.files());
+    w.tt.fileRead = true;
+}
 
 void findTimetable(World& w, std::string_view trainNumber) {
     // The argument may be a field of the current record, which the lookup overwrites.
     const std::string wanted(trainNumber);
     TimetableState& tt = w.tt;
     tt.found = false;
-    if (!tt.fileRead) readTimetableFile(w);
+    if (!tt.fileRead) loadTimetable(w);
     for (const TimetableRecord& r : tt.fileRecords) {
         if (r.trainNumber.view() == wanted) {
             tt.current = r;

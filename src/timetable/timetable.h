@@ -17,6 +17,8 @@ inline constexpr std::size_t trainsetRecordSize = 9;
 inline constexpr int boardSlots = 13;  // 1..12 visible, 13 the spare slot
 inline constexpr uint16_t noTimeMark = 1500;   // no time at this stop
 inline constexpr uint16_t passMark = 2100;     // no timed stop: the train passes
+inline constexpr uint16_t lastMinuteOfDay = 1439;
+inline constexpr uint16_t firstMinimMark = 1560;  // 1560..2099: an arrival shown as "minim"
 
 struct TimetableRecord {
     FixedString<3> category;
@@ -55,6 +57,14 @@ void encodeTimetable(const TimetableRecord& r, Bytes& out);
 TimetableRecord decodeTimetable(const uint8_t* p);
 
 // --- lookup ---
+// The first fault of one 64-byte timetable record ("stopStation[2]: 12 is outside 0..11"),
+// empty when it is sound: stations 1..11 (0 for an unused stop), 'L' or 'P', speed and length
+// in range, times of the day or the marks, strings within their capacity.
+std::string timetableRecordFault(const uint8_t* p);
+// Reads KVA.GVD and checks every record; a fault or a partial record ends the program with one line naming the file, the record and the field.
+std::vector<TimetableRecord> readTimetable(Files& files);
+// Reads and checks KVA.GVD into the state; the first lookup does it unless start-up has.
+void loadTimetable(World& w);
 void findTimetable(World& w, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);

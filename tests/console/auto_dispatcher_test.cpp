@@ -71,6 +71,9 @@ TEST(AutoDispatcher, NeverClicksARouteRecordThatReachesBeyondTheLayout) {
     encodeRoute(route(201, 101, {2}, 1), ztb);
     encodeRoute(route(202, 108, {3, 4}, 4), ztb);
     w.files().writeAll("KVA.ZTB", ztb);
+    // The reader refuses a file with such a record; the dispatcher keeps off it even so.
+    for (std::size_t at = 0; at < ztb.size(); at += routeRecordSize) w.ilk.routeTable.push_back(decodeRoute(&ztb[at]));
+    w.ilk.routeTableRead = true;
     w.autoDispatch.enabled = true;
     w.console.simTime = at(5, 9);
     r.stand("8101", at(5, 10), 'B');

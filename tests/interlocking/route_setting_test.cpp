@@ -283,7 +283,11 @@ TEST(EntryRoute, TrainThatCannotUseTheRouteKeepsWaiting) {
 TEST(RouteTable, RecordThatReachesOutsideTheLayoutIsRefused) {
     for (RouteDefinition bad : {route(1, 104, {lhSwitch, 149}, 201), route(1, 104, {lhSwitch}, 201, {200}),
                                 route(1, 104, {lhSwitch}, 230)}) {
-        MiniInterlocking m("bad-index", {bad});
+        MiniInterlocking m("bad-index");
+        // The reader refuses a file with such a record; route setting stays inside the tables
+        // even so.
+        m.ilk().routeTable = {bad};
+        m.ilk().routeTableRead = true;
         m.setRoute(1, 104);
         EXPECT_EQ(m.slotOf(1), 0);
         EXPECT_EQ(m.signal(1).state, 'S');

@@ -157,13 +157,16 @@ TEST_F(LayoutLoad, FullTablesLoad) {
     Fixture fx;
     fx.stu.assign(trackSectionCount, track('V', 10, 10, 20, 10));
     fx.tru.assign(lineSectionCount, line(10, 20, 20, 20, 0, 0));
-    fx.nav.assign(signalCount, signal(45, 'L', 1, 10, 30));
-    fx.dok.assign(stationTrackCount, stationTrack(148, 153, 11, "x"));
+    // Ids are used once in a table, so every entry has its own.
+    fx.nav.clear();
+    for (int i = 1; i <= signalCount; ++i) fx.nav.push_back(signal(i, 'L', 1, 10, 30));
+    fx.dok.clear();
+    for (int i = 1; i <= stationTrackCount; ++i) fx.dok.push_back(stationTrack(148, 100 + i, 11, "x"));
     fx.write(files());
     loadLayout(w());
     EXPECT_EQ(w().layout.trackSections[148].state, 'V');
     EXPECT_EQ(w().layout.lineSections[26].x[0], 10);
-    EXPECT_EQ(w().layout.signals[86].elementId, 45);
+    EXPECT_EQ(w().layout.signals[86].elementId, 86);
     EXPECT_EQ(w().layout.stationTracks[53].stationIndex, 11);
 }
 

@@ -14,7 +14,6 @@ std::vector<MiniTrain> trains() {
         {"8104", 'P', 1, 2, 50, 40, {1, 2}, {1500, 315}, {310, 1500}, "*"},
         {"8157", 'L', 2, 1, 50, 40, {2, 1}, {1500, 345}, {330, 1500}, "8160"},
         {"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 315, 330}, {310, 2100, 1500}, "8107"},
-        {"8888", 'P', 1, 3, 0, 40, {1, 2, 3}, {1500, 315, 330}, {310, 317, 1500}, "8103"},
         {"8111", 'P', 1, 3, 50, 40, {1, 3}, {1500, 330}, {313, 1500}, "8103"},
     };
 }
@@ -285,8 +284,13 @@ TEST(Movement, TrainMissingFromTheTimetableIsHeldWithOneWarning) {
 }
 
 TEST(Movement, ZeroSpeedNeverDividesAndHoldsTheTrain) {
-    MiniRailway r("zero", trains());
+    std::vector<MiniTrain> list = trains();
+    list.push_back({"8888", 'P', 1, 3, 1, 40, {1, 2, 3}, {1500, 315, 330}, {310, 317, 1500}, "8103"});
+    MiniRailway r("zero", list);
     World& w = r.w();
+    // The reader refuses a file with such a speed; the movement code holds the train even so.
+    loadTimetable(w);
+    w.tt.fileRecords.back().maxSpeed = 0;
     w.console.simTime = at(5, 9);
     r.stand("8888", at(5, 10));
     r.setExitRoute("8888");

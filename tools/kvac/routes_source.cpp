@@ -136,6 +136,14 @@ void compileRoutes(CompileContext& ctx) {
     validateRoutes(routes, ctx.layoutLoaded ? &ctx.layout : nullptr, ctx.errors);
     if (ctx.errors.size() != before) return;
     Bytes out;
-    for (const RouteDefinition& r : routes) encodeRoute(r, out);
+    for (const RouteDefinition& r : routes) {
+        encodeRoute(r, out);
+        // The simulator checks every record it reads; what it would refuse is never written.
+        const std::string fault = routeRecordFault(&out[out.size() - routeRecordSize], ctx.layoutLoaded ? &ctx.layout : nullptr);
+        if (!fault.empty())
+            ctx.errors.push_back("routes.toml: route " + std::to_string(r.startId) + " -> " + std::to_string(r.endId) +
+                                 ": " + fault);
+    }
+    if (ctx.errors.size() != before) return;
     Files(ctx.outDir).writeAll("KVA.ZTB", out);
 }
