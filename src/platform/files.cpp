@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/types.h"
 
 namespace {
@@ -111,16 +115,42 @@ void Files::writeAll(std::string_view name, const Bytes& bytes) {
 void Files::append(std::string_view name, const Bytes& bytes) {
     if (injected("open", name)) fail("open", name, "injected failure");
     // Appending never creates: the file was made at start-up, and its loss is an error.
-    std::error_code ec;
-    if (!std::filesystem::exists(path(name), ec)) fail("open", name, "No such file or directory");
     errno = 0;
-    std::ofstream out(path(name), std::ios::binary | std::ios::app);
-    if (!out) fail("open", name, reasonFromErrno("cannot open"));
-    errno = 0;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (injected("write", name)) fail("write", name, "injected failure");
-    if (!out) fail("write", name, reasonFromErrno("write error"));
+    const int fd = ::open(path(name).c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) fail("open", name, reasonFromErrno("cannot open"));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const std::string reason = reasonFromErrno("cannot open");
+        ::close(fd);
+        fail("open", name, reason);
+    }
+    // An injected failure refuses the write half way, as a disk that fills up mid-record does.
+    const bool refuse = injected("write", name);
+    const std::size_t toWrite = refuse ? bytes.size() / 2 : bytes.size();
+    std::size_t done = 0;
+    std::string reason;
+    while (done < toWrite) {
+        errno = 0;
+        const ssize_t n = ::write(fd, bytes.data() + done, toWrite - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason = reasonFromErrno("write error");
+            break;
+        }
+        done += std::size_t(n);
+    }
+    if (refuse && reason.empty()) reason = "injected failure";
+    if (reason.empty()) {
+        if (::close(fd) != 0) fail("write", name, reasonFromErrno("write error"));
+        return;
+    }
+    // Whole records or nothing: what reached the file of this append is taken back, so the
+    // file ends with the last whole record or line before the error is reported. Shortening
+    // a file needs no space and stays within any size limit.
+    if (done > 0 && ::ftruncate(fd, st.st_size) != 0)
+        reason += " (and the part written could not be taken back: " + reasonFromErrno("truncate error") + ")";
+    ::close(fd);
+    fail("write", name, reason);
 }
 
 void Files::appendLine(std::string_view name, std::string_view line) {

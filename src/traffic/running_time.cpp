@@ -11,11 +11,13 @@ namespace {
 // rejects such speeds and the movement code holds such trains before it asks.
 constexpr int32_t slowestSpeed = 1;
 
-SimTime tenthsFor(int32_t metres, int32_t speed) {
+// The loaders bound lengths and speeds, so the times come out far below a day of days; the
+// products are still taken in 64 bits, and a time is never longer than nothing-pending.
+SimTime tenthsFor(int64_t metres, int32_t speed) {
     const int32_t v = speed < slowestSpeed ? slowestSpeed : speed;
     // 1 km/h is 1/36 metre per tenth of a second; halves round upwards.
-    const double tenths = double(metres * 36) / double(v);
-    return SimTime(std::floor(tenths + 0.5));
+    const double tenths = std::floor(double(metres * 36) / double(v) + 0.5);
+    return tenths >= double(idleTime) ? idleTime : SimTime(tenths);
 }
 
 }  // namespace
@@ -23,5 +25,5 @@ SimTime tenthsFor(int32_t metres, int32_t speed) {
 SimTime runningTime(int32_t length, int32_t speed) { return tenthsFor(length, speed); }
 
 SimTime clearingTime(const World& w, int32_t length, int32_t speed) {
-    return tenthsFor(length + w.tt.current.trainLength, speed);
+    return tenthsFor(int64_t(length) + w.tt.current.trainLength, speed);
 }

@@ -61,7 +61,9 @@ TEST(Files, InjectedWriteFailureEndsTheProgram) {
     f.injectFailure("write", "DENIK.TXT");
     EXPECT_THROW(f.appendLine("DENIK.TXT", "x"), ProgramExit);
     f.appendLine("DENIK.TXT", "y");  // only the next one fails
-    EXPECT_EQ(f.readRecords("DENIK.TXT", 1).size(), 6u);  // the refused write had reached the disk, like a full disk mid-record
+    // The refused line had half reached the disk, as on a full disk, and was taken back.
+    const Bytes b = f.readRecords("DENIK.TXT", 1);
+    EXPECT_EQ(std::string(b.begin(), b.end()), "y\r\n");
 }
 
 // Every failure, real or injected, gives one line on standard error naming the operation, the

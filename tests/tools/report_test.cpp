@@ -65,3 +65,26 @@ TEST(Report, ReadsPlacementsTurnaroundsAndTheQuitForWhatTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A protocol's times are whatever 32 bits the file holds; the day after the last one lies
+// beyond them, and the report still works it out.
+TEST(Report, EventTimesAtTheEndsOfThirtyTwoBits) {
+    const std::vector<TimetableRecord> tt = {train("8101", 5, 1, {5, 1}, {1500, 335}, {305, 1500})};
+    const SimTime lastDay = SimTime(INT32_MAX / tenthsPerDay) * tenthsPerDay;
+    const std::vector<ProtocolEvent> ev = {
+        {'P', INT32_MIN, 5, 3, "8101"},
+        {'O', lastDay + t(5, 6), 5, 3, "8101"},
+        {'P', INT32_MAX - 1, 1, 1, "8101"},
+        {'O', INT32_MAX, 1, 1, "8101"},
+    };
+    const PunctualityReport r = buildReport(ev, tt);
+    ASSERT_EQ(r.trains.size(), 1u);
+    ASSERT_EQ(r.trains[0].stops.size(), 2u);
+    EXPECT_EQ(r.trains[0].stops[0].departureDelay, 600);
+    EXPECT_FALSE(reportText(r).empty());
+    EXPECT_FALSE(reportCsv(r).empty());
+}
+
+}  // namespace

@@ -18,6 +18,9 @@ TEST(RunningTime, LengthAndSpeedToTenths) {
         {25, 8, 0, 113, 113},        // 112.5: a half rounds upwards
         {10, 48, 5, 8, 11},          // 7.5 and 11.25
         {0, 25, 40, 0, 58},
+        {100000, 1, 10000, 3600000, 3960000},  // the longest section and train the loaders take
+        // Beyond what any file can hold: no overflow, and never longer than nothing pending.
+        {INT32_MAX, 1, INT32_MAX, idleTime, idleTime},
     };
     HeadlessPlatform pc("/tmp", CalendarDate{2001, 6, 10}, 0);
     World w(pc);

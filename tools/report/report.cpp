@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "layout/layout.h"
@@ -37,24 +38,26 @@ std::string delayText(std::optional<int> tenths) {
     return b;
 }
 
-// The scheduled minute placed on the simulated day nearest to what actually happened.
+// The scheduled minute placed on the simulated day nearest to what actually happened. In 64
+// bits: a time from the file may lie anywhere in 32 bits, and the day after it beyond them.
 int delayAgainst(int minute, SimTime actual) {
-    SimTime best = 0;
+    int64_t best = 0;
     bool first = true;
-    for (int day = actual / tenthsPerDay - 1; day <= actual / tenthsPerDay + 1; ++day) {
+    for (int64_t day = actual / tenthsPerDay - 1; day <= actual / tenthsPerDay + 1; ++day) {
         if (day < 0) continue;
-        SimTime d = actual - (SimTime(day) * tenthsPerDay + SimTime(minute) * tenthsPerMinute);
-        if (first || std::abs(d) < std::abs(best)) best = d;
+        const int64_t d = int64_t(actual) - (day * tenthsPerDay + int64_t(minute) * tenthsPerMinute);
+        if (first || std::llabs(d) < std::llabs(best)) best = d;
         first = false;
     }
-    return best;
+    // The nearest day is at most a day and a half away.
+    return int(best);
 }
 
 std::optional<double> percentile(std::vector<int> v, double p) {
     if (v.empty()) return std::nullopt;
     std::sort(v.begin(), v.end());
     const std::size_t i = std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size())) - 1));
-    if (p == 0.5 && v.size() % 2 == 0) return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 1200.0;
+    if (p == 0.5 && v.size() % 2 == 0) return (double(v[v.size() / 2 - 1]) + v[v.size() / 2]) / 1200.0;
     return v[i] / 600.0;
 }
 
@@ -203,8 +206,8 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
         bool dueToLeave = false;
         for (const StopReport& s : t.stops) {
             if (!s.scheduledDeparture || s.actualDeparture || s.station == t.destination || s.station >= 10) continue;
-            SimTime due = t.firstSeen / tenthsPerDay * tenthsPerDay + SimTime(*s.scheduledDeparture) * tenthsPerMinute;
-            if (due < t.firstSeen - 30 * tenthsPerMinute) due += tenthsPerDay;
+            int64_t due = int64_t(t.firstSeen) / tenthsPerDay * tenthsPerDay + int64_t(*s.scheduledDeparture) * tenthsPerMinute;
+            if (due < int64_t(t.firstSeen) - 30 * tenthsPerMinute) due += tenthsPerDay;
             if (due + 30 * tenthsPerMinute <= rep.end) dueToLeave = true;
         }
         t.neverLeft = t.seen && !t.departedAnywhere && dueToLeave;
@@ -216,10 +219,10 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             SimTime left = rep.end;
             for (const StopReport& s : t.stops)
                 if (s.actualDeparture) left = std::min(left, *s.actualDeparture);
-            SimTime due = 0;
+            int64_t due = 0;
             if (arrival) {
-                due = left / tenthsPerDay * tenthsPerDay + SimTime(*arrival) * tenthsPerMinute;
-                if (due < left - 60 * tenthsPerMinute) due += tenthsPerDay;
+                due = int64_t(left) / tenthsPerDay * tenthsPerDay + int64_t(*arrival) * tenthsPerMinute;
+                if (due < int64_t(left) - 60 * tenthsPerMinute) due += tenthsPerDay;
             }
             t.neverArrived = !arrival || due + 30 * tenthsPerMinute <= rep.end;
         }
