@@ -15,11 +15,35 @@ bool isTrackId(int id) { return id >= 101 && id <= 200; }
 
 void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0; }
 
+// A route's overlap beyond its end track may already lie inside the route set onward from that
+// track in the same direction: that route keeps it locked for a train running the same way,
+// which is all the overlap asks. The section must be locked, not occupied: a train still on
+// it refuses the route as before.
+bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
+    if (w.layout.trackSections[section].state != 'Z') return false;
+    const int startSig = findSignal(w, r.startId);
+    uint8_t endSection = 0;
+    for (uint8_t s : r.pathSections)
+        if (s != 0) endSection = s;
+    if (startSig == 0 || endSection == 0) return false;
+    for (int j = 1; j <= setRouteSlots; ++j) {
+        const SetRoute& onward = w.ilk.setRoutes[j];
+        if (!isExitSignal(onward.startId)) continue;
+        const int sig = findSignal(w, onward.startId);
+        if (sig == 0 || w.layout.signals[sig].section != endSection ||
+            w.layout.signals[sig].direction != w.layout.signals[startSig].direction)
+            continue;
+        for (uint8_t s : onward.pathSections)
+            if (s == section) return true;
+    }
+    return false;
+}
+
 bool sectionsFree(const World& w, const RouteDefinition& r) {
     for (uint8_t s : r.pathSections)
         if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
     for (uint8_t s : r.checkSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+        if (s != 0 && w.layout.trackSections[s].state != 'V' && !heldOnward(w, r, s)) return false;
     return true;
 }
 

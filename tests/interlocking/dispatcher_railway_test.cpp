@@ -164,4 +164,35 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
     shift.run(111000);
 }
 
+// At BJ the diagonals 52 (track 2's row down to the exit to ZH, 119) and 53 (track 1's row up
+// to the exit to HK, 120) cross. Tracks 2 and 1 are empty at 05:00: whichever of the routes
+// 14 -> 119 and 15 -> 120 is clicked first is set, and the other is refused.
+TEST(DispatcherOnTheRailway, CrossingRoutesAtBielyJedlinecAreNeverSetTogether) {
+    constexpr int signal14X = 141, signal14Y = 334, signal15X = 135, signal15Y = 346;
+    constexpr int exit119X = 180, exit119Y = 346, exit120X = 180, exit120Y = 334;
+    Shift shift;
+    shift.clickAt(500, signal14X, signal14Y);
+    shift.clickAt(800, exit119X, exit119Y);
+    shift.clickAt(1500, signal15X, signal15Y);
+    shift.clickAt(1800, exit120X, exit120Y);
+    shift.at(2500, [&](World& w) {
+        EXPECT_TRUE(signalGreen(w, signal14X, signal14Y));
+        EXPECT_EQ(sectionColour(w, 52), Green);
+        EXPECT_TRUE(signalGrey(w, signal15X, signal15Y));
+        EXPECT_EQ(sectionColour(w, 53), DarkGray);
+    });
+    shift.clickAt(3000, signal14X, signal14Y, 2);  // cancelled; its sections are free 5 s later
+    shift.clickAt(10000, signal15X, signal15Y);
+    shift.clickAt(10300, exit120X, exit120Y);
+    shift.clickAt(11000, signal14X, signal14Y);
+    shift.clickAt(11300, exit119X, exit119Y);
+    shift.at(12000, [&](World& w) {
+        EXPECT_TRUE(signalGreen(w, signal15X, signal15Y));
+        EXPECT_EQ(sectionColour(w, 53), Green);
+        EXPECT_TRUE(signalGrey(w, signal14X, signal14Y));
+        EXPECT_EQ(sectionColour(w, 52), DarkGray);
+    });
+    shift.run(12500);
+}
+
 }  // namespace

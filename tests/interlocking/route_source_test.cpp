@@ -122,6 +122,101 @@ TEST(RouteValidator, EachFaultIsNamed) {
     }
 }
 
+// A junction in the manner of BJ's ZH end: station tracks 126 (section 1) and 124 (section 2),
+// exit signals 13 and 15 beyond them, and a scissors crossover whose diagonals 3 and 4 cross at
+// (86,106) without sharing an end point. From track 4 the diagonal 3 leads down to the exit
+// piece 119 (5); from track 1 the diagonal 4 leads up to the exit piece 120 (6) and the
+// straight 8 on to 119. Entry signal 209 brings trains from the left over the exit piece 9
+// onto track 1. The table keeps every pair of routes over sections that meet or cross apart:
+// each route locks or checks a section of the other's path.
+LayoutTables crossoverLayout() {
+    LayoutTables L;
+    auto section = [&](int i, int x1, int y1, int x2, int y2) {
+        L.trackSections[i] = TrackSection{'V', idleTime, idleTime, 30, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
+    };
+    section(1, 40, 100, 80, 100);
+    section(2, 40, 112, 80, 112);
+    section(3, 80, 100, 92, 112);
+    section(4, 80, 112, 92, 100);
+    section(5, 92, 112, 104, 112);
+    section(6, 92, 100, 104, 100);
+    section(8, 80, 112, 92, 112);
+    section(9, 28, 112, 40, 112);
+    auto line = [&](int k, int x1, int y, int x2) {
+        L.lineSections[k].x[0] = int16_t(x1);
+        L.lineSections[k].y[0] = int16_t(y);
+        L.lineSections[k].x[1] = int16_t(x2);
+        L.lineSections[k].y[1] = int16_t(y);
+    };
+    line(6, 108, 112, 140);
+    line(9, 108, 100, 140);
+    line(10, 20, 112, 2);
+    L.signals[1] = Signal{13, 'L', 'S', 1, 84, 100};
+    L.signals[2] = Signal{15, 'L', 'S', 2, 84, 112};
+    L.signals[3] = Signal{207, 'P', 'S', 9, 106, 100};
+    L.signals[4] = Signal{208, 'P', 'S', 6, 106, 112};
+    L.signals[5] = Signal{209, 'L', 'S', 10, 24, 112};
+    const int tracks[][2] = {{126, 1}, {124, 2}, {119, 5}, {120, 6}};
+    for (int i = 0; i < 4; ++i) {
+        L.stationTracks[i + 1].elementId = uint8_t(tracks[i][0]);
+        L.stationTracks[i + 1].section = uint8_t(tracks[i][1]);
+    }
+    return L;
+}
+
+std::vector<RouteDefinition> crossoverRoutes() {
+    return {
+        route(13, 119, {3, 5}, 206, {4}),     // checks the diagonal that crosses its own
+        route(15, 120, {4, 6}, 209, {3, 8}),  // the crossing diagonal; the straight leg of its switch
+        route(15, 119, {8, 5}, 206, {4}),     // the diagonal leg of its switch
+        // Its overlap 8 lies in 15 -> 119, the route onward from track 1 in the same direction.
+        route(209, 124, {9, 2}, 2, {4, 8}),
+    };
+}
+
+TEST(RouteValidator, RoutesOverSectionsThatMeetOrCrossMustExcludeEachOther) {
+    const struct {
+        const char* what;
+        std::function<void(std::vector<RouteDefinition>&, LayoutTables&)> spoil;
+        const char* message;  // empty: the table passes
+    } cases[] = {
+        {"every pair kept apart", [](auto&, auto&) {}, ""},
+        {"neither crossing route checks the other's diagonal",
+         [](auto& r, auto&) {
+             r[0].checkSections[0] = 0;
+             r[1].checkSections[0] = 8, r[1].checkSections[1] = 0;
+         },
+         "route 13 -> 119 and route 15 -> 120: sections 3 and 4 cross at (86,106), yet route 15 -> 120 can be set "
+         "while route 13 -> 119 is; each must lock or check a section of the other's path"},
+        // 13 -> 119 is refused after 15 -> 120, but not the other way round.
+        {"only one crossing route checks the other's diagonal",
+         [](auto& r, auto&) { r[1].checkSections[0] = 8, r[1].checkSections[1] = 0; },
+         "route 13 -> 119 and route 15 -> 120: sections 3 and 4 cross at (86,106), yet route 15 -> 120 can be set "
+         "while route 13 -> 119 is"},
+        {"the legs of one switch unguarded",
+         [](auto& r, auto&) {
+             r[1].checkSections[1] = 0;
+             r[2].checkSections[0] = 0;
+         },
+         "route 15 -> 120 and route 15 -> 119: sections 4 and 8 meet at (80,112)"},
+        // Only a train running on the same way may find its overlap in the route onward.
+        {"the overlap locked by a route the other way", [](auto&, auto& L) { L.signals[2].direction = 'P'; },
+         "route 15 -> 119 and route 209 -> 124: sections 8 and 2 meet at (80,112), yet route 15 -> 119 can be set "
+         "while route 209 -> 124 is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RouteDefinition> routes = crossoverRoutes();
+        LayoutTables L = crossoverLayout();
+        c.spoil(routes, L);
+        const std::vector<std::string> errors = faults(routes, L);
+        if (*c.message == 0)
+            EXPECT_TRUE(errors.empty()) << errors[0];
+        else
+            EXPECT_TRUE(mentions(errors, c.message)) << (errors.empty() ? "no fault reported" : errors[0]);
+    }
+}
+
 TEST(RouteValidator, RoutesTheRulesAndTheTimetableNeedMustExist) {
     std::vector<std::string> errors;
     validateRoutes(tinyRoutes(), nullptr, errors);

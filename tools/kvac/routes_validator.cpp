@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "kvac/routes.h"
@@ -113,6 +114,56 @@ std::vector<std::array<double, 4>> segments(const Polyline& p) {
     return s;
 }
 
+// Where two drawn sections meet: end to end or one ending on the other (within the touching
+// slack), or crossing each other away from their end points, as the diagonals of a scissors
+// crossover do. A crossing is found exactly; the touching slack would not see it, since
+// neither diagonal comes near an end point of the other.
+struct Meeting {
+    bool crossing = false;
+    int x = 0, y = 0;
+};
+
+std::optional<Meeting> crossingOf(const std::array<double, 4>& s, const std::array<double, 4>& t) {
+    const double rx = s[2] - s[0], ry = s[3] - s[1], qx = t[2] - t[0], qy = t[3] - t[1];
+    const double denom = rx * qy - ry * qx;
+    if (denom == 0) return std::nullopt;  // parallel: they can only touch
+    const double u = ((t[0] - s[0]) * qy - (t[1] - s[1]) * qx) / denom;
+    const double v = ((t[0] - s[0]) * ry - (t[1] - s[1]) * rx) / denom;
+    if (u <= 0 || u >= 1 || v <= 0 || v >= 1) return std::nullopt;
+    return Meeting{true, int(std::lround(s[0] + u * rx)), int(std::lround(s[1] + u * ry))};
+}
+
+std::optional<Meeting> meetingOf(const Polyline& a, const Polyline& b) {
+    if (touch(a, b)) {
+        // Name the point of one section that comes nearest the other.
+        Meeting m;
+        double best = INFINITY;
+        for (const auto& [p, other] : {std::pair{&a, &b}, std::pair{&b, &a}})
+            for (const auto& pt : p->points)
+                if (const double d = distanceBetween(Polyline{{pt}}, *other); d < best) {
+                    best = d;
+                    m.x = pt.first;
+                    m.y = pt.second;
+                }
+        return m;
+    }
+    for (const auto& s : segments(a))
+        for (const auto& t : segments(b))
+            if (auto m = crossingOf(s, t)) return m;
+    return std::nullopt;
+}
+
+// Two tracks joined by a link that is only drawn (OJ's dotted links between the cog and the
+// adhesion tracks): no route runs over the link, but a train overrunning one track runs on
+// into the other, so the far track guards the near one's overlap.
+bool linked(const LayoutTables& L, const Polyline& a, const Polyline& b) {
+    for (int k = simulatedLineSections + 1; k <= lineSectionCount; ++k) {
+        const Polyline link = polylineOf(L.lineSections[k]);
+        if (!link.points.empty() && touch(link, a) && touch(link, b)) return true;
+    }
+    return false;
+}
+
 void checkShape(const RouteDefinition& r, std::vector<std::string>& errors) {
     const std::string where = name(r);
     if (!isRouteStart(r.startId)) errors.push_back(where + ": start: " + std::to_string(r.startId) + " is no route-start signal id");
@@ -199,7 +250,7 @@ void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::ve
                              std::to_string(path[i]) + " do not touch");
     for (uint8_t c : check) {
         bool adjoins = false;
-        for (uint8_t p : path) adjoins |= touch(track_(c), track_(p));
+        for (uint8_t p : path) adjoins |= meetingOf(track_(c), track_(p)).has_value() || linked(L, track_(c), track_(p));
         if (!adjoins)
             errors.push_back(where + ": check: section " + std::to_string(c) +
                              " adjoins no section of the route, so it guards neither its flank nor its overlap");
@@ -240,6 +291,82 @@ void checkNeeded(const std::vector<RouteDefinition>& routes, std::vector<std::st
                                  ": missing; trains of the timetable arrive this way");
 }
 
+// ----- routes over sections that meet or cross must exclude each other
+
+struct RouteShape {
+    const RouteDefinition* def;
+    std::vector<uint8_t> path, check;
+    const Signal* signal;  // the start signal
+};
+
+bool shareAny(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    return std::any_of(a.begin(), a.end(), [&](uint8_t s) { return std::find(b.begin(), b.end(), s) != b.end(); });
+}
+
+// Route `onward` leaves the track that route `into` ends on, in the same running direction:
+// the train of `into` runs on into it.
+bool leavesEndTrack(const RouteShape& onward, const RouteShape& into) {
+    return isExit(onward.def->startId) && onward.signal->section == into.path.back() &&
+           onward.signal->direction == into.signal->direction;
+}
+
+// Whether the interlocking refuses `second` while `first` is set: a path section of `second`
+// is locked by `first`, or one of its check sections is, unless `first` is the route onward
+// from `second`'s end track, which holds that overlap locked for a train running the same way.
+bool refusedWhileSet(const RouteShape& first, const RouteShape& second) {
+    if (shareAny(second.path, first.path)) return true;
+    return shareAny(second.check, first.path) && !leavesEndTrack(first, second);
+}
+
+struct SectionMeeting {
+    uint8_t a, b;
+    Meeting at;
+};
+
+// The first pair of different sections of the two paths that meet or cross, leaving out the
+// joint where a train runs from one route's end track on into the exit from that track.
+std::optional<SectionMeeting> pathsMeet(const RouteShape& a, const RouteShape& b, const LayoutTables& L) {
+    for (uint8_t sa : a.path)
+        for (uint8_t sb : b.path) {
+            if (sa == sb) continue;
+            if ((sa == a.path.back() && sb == b.path.front() && leavesEndTrack(b, a)) ||
+                (sb == b.path.back() && sa == a.path.front() && leavesEndTrack(a, b)))
+                continue;
+            if (auto m = meetingOf(polylineOf(L.trackSections[sa]), polylineOf(L.trackSections[sb])))
+                return SectionMeeting{sa, sb, *m};
+        }
+    return std::nullopt;
+}
+
+void checkConflicts(const std::vector<RouteDefinition>& routes, const LayoutTables& L, std::vector<std::string>& errors) {
+    std::vector<RouteShape> shapes;
+    for (const RouteDefinition& r : routes) {
+        RouteShape s{&r, entries(r.pathSections, 7), entries(r.checkSections, 8), nullptr};
+        const int sig = signalIndex(L, r.startId);
+        const bool drawn = std::all_of(s.path.begin(), s.path.end(), [&](uint8_t i) { return sectionDrawn(L.trackSections[i]); });
+        // Routes the checks above already refused are left out: their geometry means nothing.
+        if (sig == 0 || s.path.empty() || !drawn) continue;
+        s.signal = &L.signals[sig];
+        shapes.push_back(std::move(s));
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+            const RouteShape& a = shapes[i];
+            const RouteShape& b = shapes[j];
+            const bool aThenB = !refusedWhileSet(a, b), bThenA = !refusedWhileSet(b, a);
+            if (!aThenB && !bThenA) continue;
+            const std::optional<SectionMeeting> m = pathsMeet(a, b, L);
+            if (!m) continue;
+            const RouteShape& first = aThenB ? a : b;
+            const RouteShape& second = aThenB ? b : a;
+            errors.push_back(name(*a.def) + " and " + name(*b.def) + ": sections " + std::to_string(m->a) + " and " +
+                             std::to_string(m->b) + (m->at.crossing ? " cross" : " meet") + " at (" +
+                             std::to_string(m->at.x) + "," + std::to_string(m->at.y) + "), yet " + name(*second.def) +
+                             " can be set while " + name(*first.def) +
+                             " is; each must lock or check a section of the other's path");
+        }
+}
+
 }  // namespace
 
 Polyline polylineOf(const TrackSection& s) {
@@ -278,5 +405,6 @@ void validateRoutes(const std::vector<RouteDefinition>& routes, const LayoutTabl
         checkShape(r, errors);
         if (layout) checkAgainstLayout(r, *layout, errors);
     }
+    if (layout) checkConflicts(routes, *layout, errors);
     checkNeeded(routes, errors);
 }
