@@ -16,6 +16,9 @@ add_custom_command(
   COMMENT "Drawing the icon"
   VERBATIM)
 add_custom_target(stavadlo_icons ALL DEPENDS ${_stavadlo_icons})
+# The data files are another target's outputs: without the order, Makefiles would compile
+# them a second time, in parallel with that target.
+add_dependencies(stavadlo_icons railway_data)
 foreach(_size IN LISTS STAVADLO_ICON_SIZES)
   install(FILES ${STAVADLO_ICON_DIR}/${_size}/stavadlo.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}/apps)
