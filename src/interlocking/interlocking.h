@@ -123,5 +123,8 @@ void expireTimer(World& w, int slot);
 // The release delay of a cancelled route from this start signal, in tenths; its kind goes to *kind.
 SimTime releaseDelay(World& w, int startId, char* kind);
 void showDelayIndicator(World& w, char kind, bool on);
+// Whether a running release delay holds the line's direction (1..10): its cancelled route led
+// onto that line by the line release rules, and the line is given back only when it expires.
+bool lineHeldByReleaseDelay(const World& w, int line);
 // The main loop's release-timer scan over slots 1..20.
 void scanReleaseTimers(World& w);

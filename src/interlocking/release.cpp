@@ -46,20 +46,39 @@ bool endMatches(const LineReleaseRule& rule, int end) {
     return end == rule.ends[0] || end == rule.ends[1];
 }
 
-void releaseLines(World& w, int start, int end) {
-    auto apply = [&](const LineReleaseRule& rule) {
-        if (endMatches(rule, end) && linesFree(w, rule.sections)) w.ilk.lineDirections[rule.line] = '0';
-    };
+// Calls f for every line release rule that the route (start, end) comes under: the first of
+// the chain whose start range matches, and each of the others that matches on its own.
+template <class F>
+void forReleaseRules(int start, int end, F f) {
     for (int i = 0; i < releaseChainLength; ++i) {
         const LineReleaseRule& rule = lineReleaseRules[i];
         if (start < rule.firstStart || start > rule.lastStart) continue;
-        apply(rule);
+        if (endMatches(rule, end)) f(rule);
         break;
     }
     for (int i = releaseChainLength; i < lineReleaseRuleCount; ++i) {
         const LineReleaseRule& rule = lineReleaseRules[i];
-        if (start >= rule.firstStart && start <= rule.lastStart) apply(rule);
+        if (start >= rule.firstStart && start <= rule.lastStart && endMatches(rule, end)) f(rule);
     }
+}
+
+// Whether a release delay other than the one in slot `except` still holds the line.
+bool heldByOtherTimer(const World& w, int line, int except) {
+    for (int i = 1; i <= releaseTimerSlots; ++i) {
+        const ReleaseTimer& t = w.ilk.releaseTimers[i];
+        if (i == except || t.startId == 0) continue;
+        bool holds = false;
+        forReleaseRules(t.startId, t.endId, [&](const LineReleaseRule& rule) { holds |= rule.line == line; });
+        if (holds) return true;
+    }
+    return false;
+}
+
+void releaseLines(World& w, int slot) {
+    const ReleaseTimer& t = w.ilk.releaseTimers[slot];
+    forReleaseRules(t.startId, t.endId, [&](const LineReleaseRule& rule) {
+        if (linesFree(w, rule.sections) && !heldByOtherTimer(w, rule.line, slot)) w.ilk.lineDirections[rule.line] = '0';
+    });
 }
 
 // Keeps the train at the signal from starting into the cancelled route: its head time on the
@@ -167,7 +186,7 @@ void expireTimer(World& w, int slot) {
         drawTrackSection(w, s);
     }
     if (endSection != 0) showTrackNumber(w, endSection, true);
-    releaseLines(w, t.startId, t.endId);
+    releaseLines(w, slot);
     const char kind = t.kind;
     freeTimer(t);
     drawLineDirections(w);
@@ -209,6 +228,12 @@ void restoreRoute(World& w, int start) {
     ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
 }
+
+// A cancelled route keeps its line's direction while its delay runs, just as its sections
+// stay locked: the line section it had reserved is free at once, but the route may still be
+// taken back, and a line given up under it would leave its train on the line with no
+// direction to run in. Expiry decides by the line release rules; until then nobody else may.
+bool lineHeldByReleaseDelay(const World& w, int line) { return heldByOtherTimer(w, line, 0); }
 
 void showDelayIndicator(World& w, char kind, bool on) {
     for (const DelayBox& b : delayBoxes) {

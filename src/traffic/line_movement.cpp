@@ -106,6 +106,8 @@ void clearLineSection(World& w, int i) {
     for (int line = 1; line <= lineCount; ++line) {
         char& flag = w.ilk.lineDirections[line];
         if (flag != 'L' && flag != 'P') continue;
+        // A cancelled route onto the line may still be taken back: its delay gives the line up.
+        if (lineHeldByReleaseDelay(w, line)) continue;
         bool empty = true;
         for (int k = 1; k <= simulatedLineSections; ++k)
             if (lineOfSection(k) == line && w.layout.lineSections[k].state != 'V') empty = false;

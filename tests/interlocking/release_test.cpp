@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/interlocking/ilk_fixture.h"
+#include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
@@ -312,6 +313,164 @@ TEST(Expiry, EntryRouteTakesItsTrainNumberOffTheTrack) {
     passTime(m, 900);
     EXPECT_EQ(numberPixels(), 0);
     EXPECT_EQ(m.ts(lh1).state, 'V');
+}
+
+// Another train clearing a line section anywhere gives up the direction of every line that
+// has become empty. A cancelled route's reserved line section is free at once, so its line
+// looks empty while the route may still be taken back.
+TEST(Restore, LineDirectionHeldWhileTheDelayRunsOutlivesAnotherTrainClearingItsLine) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "left to expire");
+        MiniInterlocking m("restore-line");
+        m.stand(125, "8204", 'D');
+        m.setRoute(14, 120);
+        ASSERT_EQ(m.ilk().lineDirections[4], 'L');
+        m.rightClick(14);
+        ASSERT_EQ(m.ls(9).state, 'V');
+        // A train on line 1 clears its last section while the delay runs.
+        m.ilk().lineDirections[1] = 'P';
+        m.ls(1).state = 'O';
+        m.ls(1).trainNumber = "8102";
+        clearLineSection(m.w(), 1);
+        EXPECT_EQ(m.ilk().lineDirections[1], '0');
+        EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+        if (restore) {
+            m.click(14);
+            ASSERT_NE(m.slotOf(14), 0);
+            EXPECT_EQ(m.ls(9).state, 'Z');
+            EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+            passTime(m, 900);
+            EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+        } else {
+            passTime(m, 900);  // the long delay: a train stands at the signal
+            EXPECT_EQ(m.ilk().lineDirections[4], '0');
+        }
+    }
+}
+
+// Two cancelled routes onto the same line: the first delay to end leaves the line to the
+// other, which may still be taken back.
+TEST(Expiry, LineStaysWithAnotherDelayOntoIt) {
+    std::vector<RouteDefinition> routes = miniRoutes();
+    for (RouteDefinition& r : routes)
+        if (r.startId == 2) r = route(2, 104, {lhSiding}, 201);  // a path of its own
+    MiniInterlocking m("two-delays", routes);
+    m.setRoute(1, 104);
+    m.rightClick(1);
+    m.w().console.simTime += 30;
+    m.setRoute(2, 104);
+    ASSERT_NE(m.slotOf(2), 0);
+    m.rightClick(2);
+    passTime(m, 20);  // the first delay ends
+    EXPECT_EQ(m.ts(lhSwitch).state, 'V');
+    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    m.click(2);
+    ASSERT_NE(m.slotOf(2), 0);
+    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ls(1).state, 'Z');
+}
+
+// The first morning on the railway's own data: 8200 on track 4 at Biely Jedlinec leaves for
+// Hrebenska Kotlina at 05:05; its exit route and its entry route at HK are set at 05:00, and
+// 8101 on track 3 leaves towards ZH at 05:02. One of 8200's routes is cancelled and restored
+// within its delay while 8101 clears a section of its own line.
+class FirstMorning {
+public:
+    static constexpr int bjTrack4 = 13, bjExitToHk = 120, hkEntryFromBj = 206, hkTrack1 = 116;
+    static constexpr int bjTrack3 = 16, bjExitToZh = 119, zhEntryFromBj = 205, zhTrack1 = 114;
+
+    explicit FirstMorning(const std::string& name) : r(name, CalendarDate{2001, 6, 10}, 5), w(r.w) {
+        r.setRoute(bjTrack4, bjExitToHk);
+        r.setRoute(hkEntryFromBj, hkTrack1);
+        r.setRoute(bjTrack3, bjExitToZh);
+        r.faster(4);
+        r.onPass = [this] {
+            const char now = w.layout.lineSections[watched].state;
+            if (watching && seen == 'O' && now == 'V') clearedWhileCancelled = true;
+            seen = now;
+        };
+    }
+
+    // A right click on the route's start signal, and from then on a watch on line section k.
+    void cancel(int signal, int k) {
+        const auto [x, y] = RailwayRun::centreOf(signal);
+        r.click(x, y, 2);
+        r.call([this, k] {
+            watched = k;
+            seen = w.layout.lineSections[k].state;
+            watching = true;
+        });
+    }
+    // The first click on the signal again, the delay still running.
+    void restore(int signal) {
+        r.call([this] {
+            EXPECT_TRUE(clearedWhileCancelled) << "a line section was to be cleared while the delay ran";
+            EXPECT_NE(w.ilk.releaseTimers[1].startId, 0) << "the delay was to be still running";
+            watching = false;
+        });
+        r.clickElement(signal);
+        r.call([this, signal] {
+            EXPECT_EQ(w.layout.signals[findSignal(w, signal)].state, 'V');
+            EXPECT_EQ(w.ilk.lineDirections[4], 'L');
+        });
+    }
+    void waitFor(std::function<bool()> ready) {
+        InputEvent e;
+        e.kind = InputEvent::WaitUntil;
+        e.ready = std::move(ready);
+        r.pc.push(e);
+    }
+
+    // 8200 has left BJ, arrived at HK, and line 4 is empty again by 05:30.
+    void expectArrival() {
+        r.until(at(5, 30));
+        r.call([this] {
+            for (int k : {7, 8, 9}) EXPECT_EQ(w.layout.lineSections[k].state, 'V') << "line section " << k;
+        });
+        ASSERT_EQ(r.run(), 0);
+        bool left = false, arrived = false;
+        for (const RecordedEvent& e : r.protocol()) {
+            left |= e.kind == 'O' && e.train == "8200" && e.station == 5;
+            arrived |= e.kind == 'P' && e.train == "8200" && e.station == 4;
+        }
+        EXPECT_TRUE(left);
+        EXPECT_TRUE(arrived);
+    }
+
+    RailwayRun r;
+    World& w;
+
+private:
+    int watched = 1;
+    char seen = 'V';
+    bool watching = false;
+    bool clearedWhileCancelled = false;
+};
+
+// The exit route is cancelled with 8200 standing at its signal (the long delay); 8101 clears
+// the BJ end of line ZH-BJ, the last line section of a line that was not empty. Line 4 then
+// looked empty, its only route in its delay.
+TEST(RestoreOnTheRailway, RestoredExitRouteKeepsItsLineAndItsTrainArrives) {
+    FirstMorning m("restore-exit");
+    m.r.until(at(5, 3, 30));
+    m.cancel(FirstMorning::bjTrack4, 6);
+    m.r.until(at(5, 4, 40));
+    m.restore(FirstMorning::bjTrack4);
+    m.r.call([&] { EXPECT_EQ(m.w.layout.lineSections[9].state, 'Z'); });
+    m.expectArrival();
+}
+
+// The entry route at HK is cancelled with 8200 on the line section in front of its signal (the
+// long delay); 8101, let in at ZH just before, clears the ZH end of its line meanwhile.
+TEST(RestoreOnTheRailway, RestoredEntryRouteTakesItsTrainIn) {
+    FirstMorning m("restore-entry");
+    m.waitFor([&] { return m.w.layout.lineSections[7].state == 'O'; });
+    m.r.setRoute(FirstMorning::zhEntryFromBj, FirstMorning::zhTrack1);
+    m.r.until(at(5, 12));
+    m.cancel(FirstMorning::hkEntryFromBj, 5);
+    m.r.until(at(5, 13, 10));
+    m.restore(FirstMorning::hkEntryFromBj);
+    m.expectArrival();
 }
 
 }  // namespace
