@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/printable.h"
 #include "common/world.h"
 #include "data_dir.h"
 #include "options.h"
@@ -31,12 +32,12 @@ bool readScript(const std::string& file, Script& script) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in) {
-        std::fprintf(stderr, "stavadlo: cannot read the script %s\n", file.c_str());
+        std::fprintf(stderr, "stavadlo: cannot read the script %s\n", printableText(file).c_str());
         return false;
     }
     script = parseScript(text.str());
     for (const ScriptError& e : script.errors)
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), e.line, e.message.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", printableText(file).c_str(), e.line, e.message.c_str());
     return script.errors.empty();
 }
 
@@ -57,13 +58,14 @@ int runHeadless(const Options& o) {
         // Snapshots are outputs of the run, so they go where the run works.
         const std::filesystem::path path = std::filesystem::path(o.workDir) / file;
         if (!writePalettePng(path.string(), pc->gfx())) {
-            std::fprintf(stderr, "stavadlo: run-time error: cannot write the snapshot %s\n", path.string().c_str());
+            std::fprintf(stderr, "stavadlo: run-time error: cannot write the snapshot %s\n",
+                         printableText(path.string()).c_str());
             throw ProgramExit{1};
         }
     };
     hooks.onStalled = [&o](const ScriptCommand& c) {
         std::fprintf(stderr, "%s:%d: until: simulated time stands still, so that time never comes\n",
-                     o.scriptFile.c_str(), c.line);
+                     printableText(o.scriptFile).c_str(), c.line);
     };
     queueScript(*pc, script, hooks);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "common/printable.h"
+
 namespace {
 
 constexpr const char* versionText = "stavadlo 1.64";
@@ -78,6 +80,25 @@ std::string checkNow(const std::string& text, Options* out) {
     return {};
 }
 
+// Whole numbers on the command line are plain decimal as people write them: leading zeros are
+// allowed (08 is 8, 010 is 10); no sign, no octal, no hexadecimal.
+CLI::Validator decimalIn(int lo, int hi, std::string why = "") {
+    return CLI::Validator(
+        [lo, hi, why](std::string& s) -> std::string {
+            const std::size_t digits = s.find_first_not_of('0');
+            const std::string significant = digits == std::string::npos ? "0" : s.substr(digits);
+            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
+                return s + " is not a decimal number";
+            const long v = significant.size() > 9 ? 1000000000L : std::stol(significant);
+            if (v < lo || v > hi) return s + " is not in " + std::to_string(lo) + ".." + std::to_string(hi) + why;
+            return {};
+        },
+        std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+// The value of an option that decimalIn has let through.
+int decimalValue(const std::string& s, int fallback) { return s.empty() ? fallback : int(std::stol(s, nullptr, 10)); }
+
 }  // namespace
 
 int parseOptions(int argc, char** argv, Options& o) {
@@ -87,9 +108,12 @@ int parseOptions(int argc, char** argv, Options& o) {
                  "stavadlo"};
     app.footer(std::string(filesHelp) + scriptHelp);
     app.set_version_flag("--version", versionText);
+    // A refusal quotes what was typed; bytes that would not show as themselves are escaped.
+    app.failure_message([](const CLI::App* a, const CLI::Error& e) {
+        return printableText(CLI::FailureMessage::simple(a, e), true);
+    });
 
-    std::string simDate, now;
-    int hour = -1;
+    std::string simDate, now, hourText, stepText, scaleText;
     app.add_option("-C", o.workDir, "Work in DIR: the data files are read and the outputs written there")
         ->option_text("DIR")
         ->check(CLI::ExistingDirectory);
@@ -102,14 +126,15 @@ int parseOptions(int argc, char** argv, Options& o) {
                                                           "(default: the real time)")
                                  ->option_text("YYYY-MM-DDTHH:MM:SS")
                                  ->check([](const std::string& s) { return checkNow(s, nullptr); });
-    CLI::Option* step = app.add_option("--step-ms", o.stepMs, "Virtual milliseconds per main-loop pass in a "
-                                                              "--headless run (default 10)")
+    CLI::Option* step = app.add_option("--step-ms", stepText, "Virtual milliseconds per main-loop pass in a "
+                                                              "--headless run, 1..100 (default 10)")
                             ->option_text("MS")
-                            ->check(CLI::Range(1, 1000));
-    CLI::Option* scale = app.add_option("--scale", o.scale, "Window size as a whole multiple of 640 x 480 "
+                            ->check(decimalIn(1, 100, ": the clock moves on at most one tick (100 ms) a pass, "
+                                                      "so a longer pass would slow simulated time down"));
+    CLI::Option* scale = app.add_option("--scale", scaleText, "Window size as a whole multiple of 640 x 480 "
                                                             "(default: the largest that fits the display)")
                              ->option_text("N")
-                             ->check(CLI::Range(1, 16));
+                             ->check(decimalIn(1, 16));
     CLI::Option* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Full screen, the picture at the largest "
                                                                          "whole factor");
     app.add_flag("--auto", o.start.autoDispatch, "The automatic dispatcher sets the routes and answers the depot "
@@ -118,9 +143,9 @@ int parseOptions(int argc, char** argv, Options& o) {
                                                           "skips the title and parameters screens")
                             ->option_text("DD.MM.YYYY")
                             ->check([](const std::string& s) { return checkSimDate(s, nullptr); });
-    CLI::Option* hourOption = app.add_option("--hour", hour, "Start hour 0..23, together with --date")
+    CLI::Option* hourOption = app.add_option("--hour", hourText, "Start hour 0..23, together with --date")
                                   ->option_text("H")
-                                  ->check(CLI::Range(0, 23));
+                                  ->check(decimalIn(0, 23));
 
     try {
         app.parse(argc, argv);
@@ -141,10 +166,12 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
 
     if (!now.empty()) checkNow(now, &o);
+    o.stepMs = decimalValue(stepText, o.stepMs);
+    o.scale = decimalValue(scaleText, o.scale);
     if (!simDate.empty()) {
         checkSimDate(simDate, &o.start);
         o.start.haveDate = true;
-        o.start.hour = hour;
+        o.start.hour = decimalValue(hourText, 0);
     }
     return -1;
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/printable.h"
 #include "common/types.h"
 
 namespace {
@@ -69,8 +70,9 @@ bool Files::injected(std::string_view op, std::string_view name) {
 
 void Files::fail(std::string_view op, std::string_view name, std::string_view reason) const {
     const std::string where = dir_ == "." ? std::string(name) : path(name);
-    std::fprintf(stderr, "stavadlo: run-time error: cannot %.*s %s: %.*s\n", int(op.size()), op.data(),
-                 where.c_str(), int(reason.size()), reason.data());
+    const std::string why = printableText(reason);
+    std::fprintf(stderr, "stavadlo: run-time error: cannot %.*s %s: %s\n", int(op.size()), op.data(),
+                 printableText(where).c_str(), why.c_str());
     std::fflush(stderr);
     throw ProgramExit{1};
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "common/printable.h"
 #include "platform/headless.h"
 
 namespace {
@@ -131,13 +132,13 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
     } else if (op == "key") {
         c.op = ScriptCommand::Key;
         if (args != 1) return "key takes one key: a character, F1..F10, alt+x, enter or esc";
-        if (!parseKey(w[1], c.keys)) return "unknown key '" + std::string(w[1]) + "'";
+        if (!parseKey(w[1], c.keys)) return "unknown key '" + printableText(w[1]) + "'";
     } else if (op == "snapshot") {
         c.op = ScriptCommand::Snapshot;
         if (args != 1) return "snapshot takes one file name";
         c.file = std::string(w[1]);
     } else {
-        return "unknown command '" + std::string(op) + "'";
+        return "unknown command '" + printableText(op) + "'";
     }
     return {};
 }
@@ -147,6 +148,9 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
 Script parseScript(std::string_view text) {
     Script script;
     int lineNumber = 0;
+    // Editors that save UTF-8 may begin the file with a byte-order mark; it is no command.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

@@ -4,6 +4,7 @@
 // so a check that fires on sound data shows up as well.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -192,5 +193,101 @@ TEST(DamagedData, TheRailwaysOwnDataPasses) {
     Files files(railwayData().string());
     EXPECT_NO_THROW(checkDataContents(files));
 }
+
+}  // namespace
+
+namespace {
+
+// --- the command line and the script, through the built program ---
+
+enum class Seen { Stderr, Stdout, Journal };
+
+struct RunCase {
+    const char* what;
+    std::string args;    // after the program; $DIR and $SCRIPT stand for the work dir and the script
+    std::string script;  // written to $SCRIPT
+    int code;
+    Seen where;
+    std::string mentions;  // $DIR stands for the work dir
+    const char* spoilt = nullptr;  // a data file removed, or cut short by a byte
+    bool removed = false;
+};
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.what; }
+
+std::string text(const fs::path& p) {
+    const Bytes b = slurp(p);
+    return std::string(b.begin(), b.end());
+}
+
+class DamagedRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(DamagedRun, IsRefusedWithItsMessageOrHandledAsDescribed) {
+    const RunCase& c = GetParam();
+    const fs::path dir = freshCopy("run");
+    if (c.spoilt && c.removed) fs::remove(dir / c.spoilt);
+    if (c.spoilt && !c.removed) fs::resize_file(dir / c.spoilt, fs::file_size(dir / c.spoilt) - 1);
+    std::ofstream(dir / "s.txt", std::ios::binary) << c.script;
+    auto expand = [&](const std::string& s) { return replaced(replaced(s, "$DIR", dir.string()), "$SCRIPT", (dir / "s.txt").string()); };
+    const std::string program = (fs::path(STAVADLO_BINARY_DIR) / "stavadlo").string();
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string command = replaced(expand(c.args), "$PROGRAM", "'" + program + "'") + " >'" + out.string() +
+                                "' 2>'" + err.string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string stdoutText = text(out), stderrText = text(err);
+    EXPECT_EQ(code, c.code) << c.what << "\n" << stderrText;
+    const std::string seen = c.where == Seen::Stderr ? stderrText : c.where == Seen::Stdout ? stdoutText : text(dir / "DENIK.TXT");
+    EXPECT_NE(seen.find(expand(c.mentions)), std::string::npos) << c.what << ": " << seen;
+    for (char ch : stderrText + stdoutText)
+        EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127))
+            << c.what << ": a raw byte " << int(static_cast<unsigned char>(ch)) << " in a message";
+    fs::remove_all(dir);
+}
+
+std::string headlessAt(const std::string& hour) {
+    return "$PROGRAM --headless -C '$DIR' --date 10.06.2001 --hour " + hour + " --script '$SCRIPT'";
+}
+
+// No display: SDL is told of none, so a window run must not get further than the data files.
+const std::string windowWithoutDisplay =
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER $PROGRAM --scale 1 -C '$DIR'";
+
+const std::vector<RunCase> runCases = {
+    {"an hour with a leading zero", headlessAt("08"), "key alt+x\n", 0, Seen::Journal, "10.06.2001, 08:00 hod"},
+    {"an hour of 010 is ten, not octal eight", headlessAt("010"), "key alt+x\n", 0, Seen::Journal, "10.06.2001, 10:00 hod"},
+    {"a hexadecimal hour", headlessAt("0X17"), "key alt+x\n", 2, Seen::Stderr, "--hour: 0X17 is not a decimal number"},
+    {"an hour with a control byte", headlessAt("'1\x1b[2J'"), "key alt+x\n", 2, Seen::Stderr,
+     "--hour: 1\\x1B[2J is not a decimal number"},
+    {"a step of 100 ms", headlessAt("5") + " --step-ms 100", "key alt+x\n", 0, Seen::Journal, "05:00 hod"},
+    {"a step with leading zeros", headlessAt("5") + " --step-ms 007", "key alt+x\n", 0, Seen::Journal, "05:00 hod"},
+    {"a step above 100 ms would slow simulated time", headlessAt("5") + " --step-ms 101", "key alt+x\n", 2,
+     Seen::Stderr, "--step-ms: 101 is not in 1..100"},
+    {"a step of a second would stop simulated time", headlessAt("5") + " --step-ms 1000", "key alt+x\n", 2,
+     Seen::Stderr, "--step-ms: 1000 is not in 1..100"},
+    {"a script with a byte-order mark", headlessAt("5"), "\xEF\xBB\xBFkey alt+x\n", 0, Seen::Journal, "05:00 hod"},
+    {"control bytes in a script key", headlessAt("5"), "key \x1b[31m\nkey alt+x\n", 2, Seen::Stderr,
+     "s.txt:1: unknown key '\\x1B[31m'"},
+    {"binary bytes in a script command", headlessAt("5"), "wait 1s\n\x01\xff\xfe\nkey alt+x\n", 2, Seen::Stderr,
+     "s.txt:2: unknown command '\\x01\\xFF\\xFE'"},
+    {"a window without a display and a missing data file", windowWithoutDisplay, "", 1, Seen::Stdout,
+     "! Pozor ! Chyba niektory z datovych suborov !\nProgram RZ nemoze v tomto stave korektne pracovat.\n", "KVA.GVD", true},
+    {"a window without a display and a damaged data file", windowWithoutDisplay, "", 1, Seen::Stderr,
+     "cannot read $DIR/KVA.ZTB: length ", "KVA.ZTB"},
+};
+
+std::string runCaseName(const ::testing::TestParamInfo<RunCase>& info) {
+    std::string n;
+    for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineAndScript, DamagedRun, ::testing::ValuesIn(runCases), runCaseName);
 
 }  // namespace
