@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "common/printable.h"
+#include "sim_date.h"
 
 namespace {
 
@@ -33,34 +34,7 @@ Exit codes: 0 orderly quit, 1 every other end of the program, 2 refused command 
 script, 3 the script ended before the program did.
 )";
 
-// The month lengths of the timetable's calendar: the years 2001 and 2002 have no leap day.
-int daysInMonth(int month) {
-    switch (month) {
-    case 2: return 28;
-    case 4: case 6: case 9: case 11: return 30;
-    default: return 31;
-    }
-}
-
 bool gregorianLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// --date DD.MM.YYYY inside the timetable's period of validity.
-std::string checkSimDate(const std::string& text, StartOptions* out) {
-    std::smatch m;
-    static const std::regex form(R"((\d{2})\.(\d{2})\.(\d{4}))");
-    if (!std::regex_match(text, m, form)) return "expected a date as DD.MM.YYYY, e.g. 10.06.2001";
-    const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month)) return text + " is no date";
-    const long d = year * 10000L + month * 100L + day;
-    if (d < 20010610 || d > 20021214)
-        return text + " lies outside the timetable's period of validity, 10.06.2001 to 14.12.2002";
-    if (out) {
-        out->day = day;
-        out->month = month;
-        out->year = year;
-    }
-    return {};
-}
 
 // --now YYYY-MM-DDTHH:MM:SS, any real moment.
 std::string checkNow(const std::string& text, Options* out) {
@@ -69,7 +43,7 @@ std::string checkNow(const std::string& text, Options* out) {
     if (!std::regex_match(text, m, form)) return "expected a moment as YYYY-MM-DDTHH:MM:SS, e.g. 2001-06-10T05:00:00";
     const int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
     const int h = std::stoi(m[4]), mi = std::stoi(m[5]), s = std::stoi(m[6]);
-    const int monthDays = mo == 2 && gregorianLeap(y) ? 29 : daysInMonth(mo);
+    const int monthDays = mo == 2 && gregorianLeap(y) ? 29 : timetableMonthDays(mo);
     if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays || h > 23 || mi > 59 || s > 59)
         return text + " is no moment of the calendar";
     if (out) {

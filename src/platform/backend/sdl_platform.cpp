@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "common/types.h"
+#include "platform/backend/pc_keys.h"
+#include "platform/backend/pointer_shape.h"
 
 namespace {
 
@@ -22,20 +24,8 @@ constexpr int mergeGapRows = 8;
 // Beyond this many rectangles one bounding rectangle is cheaper to send.
 constexpr std::size_t maxAreas = 24;
 
-constexpr int pointerW = 11;
-constexpr int pointerH = 17;
-
-// The PC keyboard's scan codes of the letters, which Alt+letter gives as its second code.
-constexpr int altLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// The mouse pointer as the driver draws it: a white arrow outlined in black, hot spot at the
-// tip. 'X' black, '.' white, ' ' transparent.
-constexpr const char* pointerShape[] = {
-    "X          ", "XX         ", "X.X        ", "X..X       ", "X...X      ", "X....X     ",
-    "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
-    "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     X..X  ", "      XX   ",
-};
+constexpr int pointerW = mousePointer::width;
+constexpr int pointerH = mousePointer::height;
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -48,19 +38,19 @@ std::vector<int> pcKeyCodes(SDL_Keycode key, Uint16 mod) {
     const bool alt = altHeld(mod), ctrl = ctrlHeld(mod), shift = (mod & KMOD_SHIFT) != 0;
     if (SDLK_F1 <= key && key <= SDLK_F10) {
         const int n = int(key - SDLK_F1);
-        if (alt) return {0, 104 + n};
-        if (ctrl) return {0, 94 + n};
-        if (shift) return {0, 84 + n};
-        return {0, 59 + n};
+        if (alt) return {0, pcKeys::altF1 + n};
+        if (ctrl) return {0, pcKeys::ctrlF1 + n};
+        if (shift) return {0, pcKeys::shiftF1 + n};
+        return {0, pcKeys::f1 + n};
     }
     if (SDLK_a <= key && key <= SDLK_z) {
-        if (alt) return {0, altLetterCodes[key - SDLK_a]};
+        if (alt) return {0, pcKeys::altLetterCodes[key - SDLK_a]};
         if (ctrl) return {int(key - SDLK_a) + 1};
         return {};  // typed text
     }
     switch (key) {
-    case SDLK_F11: return {0, 133};
-    case SDLK_F12: return {0, 134};
+    case SDLK_F11: return {0, pcKeys::f11};
+    case SDLK_F12: return {0, pcKeys::f12};
     case SDLK_RETURN: case SDLK_KP_ENTER: return {13};
     case SDLK_ESCAPE: return {27};
     case SDLK_BACKSPACE: return {8};
@@ -283,7 +273,7 @@ void SdlPlatform::drawArea(SDL_Surface* surface, const Area& a) {
             std::memcpy(row + sx0, fb + std::size_t(sy) * screenW + sx0, std::size_t(sx1 - sx0));
             for (int x = sx0; x < sx1; ++x) row[x] &= 15;
             if (pointer && sy >= mouseY_ && sy < mouseY_ + pointerH) {
-                const char* shape = pointerShape[sy - mouseY_];
+                const char* shape = mousePointer::shape[sy - mouseY_];
                 for (int col = 0; shape[col] != 0; ++col) {
                     const int x = mouseX_ + col;
                     if (shape[col] == ' ' || x < sx0 || x >= sx1) continue;
