@@ -14,10 +14,11 @@
 #include "timetable/calendar.h"
 #include "timetable/trainsets.h"
 #include "traffic/depot_tables.h"
+#include "traffic/traffic.h"
 
 namespace {
 
-constexpr int stationSpeed = 25;   // km/h inside stations
+constexpr int stationSpeed = stationSpeedLimit;
 constexpr int depotLineRun = 3000; // a service train out of a depot reaches the station end section after 5 minutes
 constexpr int minTurnaround = 2;   // minutes between arriving and leaving again as the next train
 constexpr int nextMorningFrom = 21 * 60;
@@ -26,6 +27,13 @@ constexpr int noonMinute = 12 * 60;
 std::string hm(int minutes) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    return b;
+}
+// A time of day in tenths of a second, to the second.
+std::string hms(int tenthsOfDay) {
+    const int s = tenthsOfDay / 10;
+    char b[12];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", s / 3600 % 24, s / 60 % 60, s % 60);
     return b;
 }
 std::string code(int station) { return station >= 1 && station <= stationCount ? stationCodes[station] : "?"; }
@@ -49,8 +57,10 @@ const LegLine* legLine(int from, int to) {
     return nullptr;
 }
 
-// L * 36 / v tenths, to the nearest tenth: the running-time rule.
-int tenths(int length, int speed) { return int(double(length) * 36.0 / speed + 0.5); }
+// The program's own running-time rule, so the compiler's times are the simulation's.
+int tenths(int length, int speed) { return int(runningTime(length, speed)); }
+// Until the tail of a train has run off a section: the rule over the section and the train.
+int clearing(int length, const TimetableTrain& t, int speed) { return tenths(length + t.length, speed); }
 
 using Index = std::map<std::string, const TimetableTrain*>;
 
@@ -336,6 +346,61 @@ struct Checker {
         return worstExit + line + worstEntry;
     }
 
+    // ---- approach locking: how long a train holds a station track ----
+    // The entry route must be set before the train's head enters the last line section ahead
+    // of the station, or the train stops at the entry signal; from then on the route holds a
+    // track for it. `toLast` runs from a departure at `from` to that moment, `lastAndEntry`
+    // from there to the head reaching the track. The quickest track and routes count, since a
+    // train that runs to time gets there no later.
+    struct Approach {
+        int toLast = 0, lastAndEntry = 0;
+    };
+    Approach approach(const TimetableTrain& t, int from, int to) const {
+        const LegLine* ll = legLine(from, to);
+        const int v = t.speed, vs = std::min(t.speed, stationSpeed);
+        Approach a;
+        const int e = entrySignal(ll->line, ll->flag);
+        int last = 0;
+        for (int k = 1; k <= simulatedLineSections; ++k) {
+            if (lineOfSection(k) != ll->line) continue;
+            const LineSection& s = in.layout->lineSections[k];
+            if ((ll->flag == 'P' ? s.nextP : s.nextL) == e) last = tenths(s.length, v);
+            else a.toLast += tenths(s.length, v);
+        }
+        int entry = -1;
+        for (const RouteDefinition& r : *in.routes) {
+            if (r.startId != e) continue;
+            int sum = 0, n = 0;
+            while (n < 7 && r.pathSections[n] != 0) ++n;
+            for (int p = 0; p + 1 < n; ++p) sum += tenths(sectionLength(r.pathSections[p]), vs);
+            if (entry < 0 || sum < entry) entry = sum;
+        }
+        a.lastAndEntry = last + std::max(entry, 0);
+        if (from >= 10) {
+            a.toLast = depotLineRun;  // the depot line's far section is not timed by the rule
+            return a;
+        }
+        int exit = -1;
+        for (int i : platformTracks(from)) {
+            const StationTrack& st = in.layout->stationTracks[i];
+            for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
+                for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
+                    int sum = tenths(sectionLength(st.section), stationSpeed);
+                    for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
+                    if (exit < 0 || sum < exit) exit = sum;
+                }
+        }
+        a.toLast += std::max(exit, 0);
+        return a;
+    }
+    // From a start on a track of the station until the tail has left it: the longest track.
+    int clearTrack(const TimetableTrain& t, int station) const {
+        int worst = 0;
+        for (int i : platformTracks(station))
+            worst = std::max(worst, clearing(sectionLength(in.layout->stationTracks[i].section), t, stationSpeed));
+        return worst;
+    }
+
     void directionsAndRunningTimes() {
         if (!in.layout || !in.routes) return;
         for (const TimetableTrain& t : trains) {
@@ -514,29 +579,49 @@ struct Checker {
                 todo.push_back(s->number);
             }
         }
-        // Standing: per station (OJ's cog tracks apart), from arrival to departure.
+        // Holding a track: per station (OJ's cog tracks apart), from the moment the train's
+        // entry route must be set until its tail has left the track again; a train that ends
+        // here hands its track to its next train.
         struct Stand {
-            int key, from, to;
+            int key, from, to;  // tenths of the day
             std::string train;
         };
         std::vector<Stand> stands;
         std::vector<Leg> legs;
+        std::map<std::string, int> heldAtEnd;  // when a train's entry route at its destination is due
+        const bool timedModel = in.layout && in.routes;
         for (const TimetableTrain* t : run) {
             const bool cog = t->stops.front().station == 9 || t->stops.back().station == 9;
-            for (std::size_t k = 0; k < t->stops.size(); ++k) {
+            const std::size_t n = t->stops.size();
+            int depart = t->stops.front().departure * 600;
+            for (std::size_t k = 0; k < n; ++k) {
                 const TimetableStop& s = t->stops[k];
-                if (s.station >= 10) continue;
                 const int key = s.station == 8 && cog ? 80 : s.station;
+                int from = 0, to = 0;
                 if (k == 0) {
                     auto p = predecessor.find(t->number);
-                    if (p == predecessor.end()) stands.push_back({key, 0, s.departure, t->number});
-                    else stands.push_back({key, p->second->stops.back().arrival, s.departure, t->number});
-                } else if (k + 1 == t->stops.size()) {
-                    const TimetableTrain* n = find(successorOn(*t, date));
-                    if (!n || nextMorning(*t, *n)) stands.push_back({key, s.arrival, 1440, t->number});
-                } else if (timed(s.arrival)) {
-                    stands.push_back({key, s.arrival, s.departure, t->number});
+                    if (p != predecessor.end()) from = heldAtEnd[p->second->number];
+                    to = depart;
+                } else {
+                    if (timedModel) {
+                        const Approach a = approach(*t, t->stops[k - 1].station, s.station);
+                        from = depart + a.toLast;
+                        if (s.arrival == passMark) depart = from + a.lastAndEntry;  // goes on at once
+                    } else {
+                        from = (s.arrival == passMark ? depart / 600 : s.arrival) * 600;
+                    }
+                    if (s.arrival != passMark) depart = s.departure * 600;
+                    to = depart;
+                    if (k + 1 == n) {
+                        heldAtEnd[t->number] = from;
+                        const TimetableTrain* next = find(successorOn(*t, date));
+                        if (next && !nextMorning(*t, *next)) continue;  // its next train holds it on
+                        to = 1440 * 600;
+                    }
                 }
+                if (s.station >= 10) continue;
+                if (k + 1 < n) to += timedModel ? clearTrack(*t, s.station) : 0;
+                stands.push_back({key, from, to, t->number});
             }
             int prevDep = t->stops.front().departure;
             for (std::size_t k = 0; k + 1 < t->stops.size(); ++k) {
@@ -566,8 +651,7 @@ struct Checker {
                     capacity += serves;
                 }
             }
-            std::vector<std::pair<int, int>> events;  // minute, +1 arrives / -1 leaves
-            std::vector<const Stand*> here;
+            std::vector<std::pair<int, int>> events;  // tenths, +1 takes a track / -1 leaves it
             for (const Stand& s : stands)
                 if (s.key == key) { events.push_back({s.from, 1}); events.push_back({s.to, -1}); }
             std::sort(events.begin(), events.end());
@@ -577,9 +661,9 @@ struct Checker {
                 if (step > 0 && count > capacity) {
                     std::string names;
                     for (const Stand& s : stands)
-                        if (s.key == key && s.from <= m && m < s.to) names += " " + s.train;
-                    error("on " + day + " at " + hm(m) + " more trains stand at " + code(key == 80 ? 8 : key) + " than it has tracks:" + names);
-                    break;
+                        if (s.key == key && s.from <= m && m < s.to) names += " " + s.train + " (" + hms(s.from) + "-" + hms(s.to) + ")";
+                    error("on " + day + " at " + hms(m) + " more trains hold a track at " + code(key == 80 ? 8 : key) +
+                          " than it has (" + std::to_string(capacity) + "), from the moment each one's entry route must be set until its tail has left:" + names);
                 }
             }
         }
