@@ -56,6 +56,11 @@ bool readKeyboard(World& w) {
     case keyMinus: changeSpeed(w, false); break;
     case 'V': case 'v': listDepotTrips(w, true); break;
     case 'K': case 'k': listDepotTrips(w, false); break;
+    case '?':
+        // The key of the "?" button.
+        showKeyHelp(w);
+        armClearTimer(w, 2);
+        break;
     default: break;
     }
     return true;

@@ -9,6 +9,19 @@ namespace {
 
 bool isLineIndex(int v) { return 1 <= v && v <= 200; }
 
+// A train is named after standing this long, and again each time as long once more.
+constexpr SimTime standingNotice = 3 * tenthsPerMinute;
+
+// The station at each end of the lines 1..10: where a train running 'P' arrives, and where one
+// running 'L' arrives. 'P' runs from LH towards OJ and on to KO, on the branch from HK to BJ,
+// and on the depot lines into the depots (10 dLH, 11 dKO).
+constexpr int lineEndP[lineCount + 1] = {0, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11};
+constexpr int lineEndL[lineCount + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 9};
+
+void clearWait(World& w, int k) {
+    if (1 <= k && k <= lineWaitSlots) w.traffic.lineWaits[k] = LineWait{};
+}
+
 // Moves a pending time on without running past idleTime, which means "nothing pending".
 void postpone(SimTime& t, SimTime by) {
     if (t != idleTime) t = (t > idleTime - by) ? idleTime - 1 : t + by;
@@ -39,6 +52,7 @@ void scanLineSections(World& w) {
         if (w.layout.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
         if (w.layout.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
     }
+    noticeStandingTrains(w);
 }
 
 void enterLineSection(World& w, int i) {
@@ -52,10 +66,14 @@ void enterLineSection(World& w, int i) {
         // The train ahead has not cleared the section yet: try again in 10 s, tail kept behind.
         postpone(s.occupyTime, lineRetryDelay);
         if (isLineIndex(behind)) postpone(w.layout.lineSections[behind].freeTime, lineRetryDelay);
+        if (isLineIndex(behind) && behind <= lineWaitSlots) w.traffic.lineWaits[behind].heldBehind = true;
     } else if (s.state == 'V' || s.state == 'Z') {
         s.state = 'O';
         drawLineSection(w, i);
-        if (isLineIndex(behind)) s.trainNumber = w.layout.lineSections[behind].trainNumber.view();
+        if (isLineIndex(behind)) {
+            s.trainNumber = w.layout.lineSections[behind].trainNumber.view();
+            clearWait(w, behind);  // its head has moved on
+        }
         if (d == 'P' || d == 'L') {
             if (ahead <= 200) {
                 if (lookUpRunnableTrain(w, s.trainNumber.view())) {
@@ -103,6 +121,7 @@ void clearLineSection(World& w, int i) {
     drawLineSection(w, i);
     s.freeTime = idleTime;
     s.trainNumber.clear();
+    clearWait(w, i);
     for (int line = 1; line <= lineCount; ++line) {
         char& flag = w.ilk.lineDirections[line];
         if (flag != 'L' && flag != 'P') continue;
@@ -115,4 +134,48 @@ void clearLineSection(World& w, int i) {
     }
     drawLineDirections(w);
     drawLineTrainList(w, i);
+}
+
+// A train stands when its section's tail time is idle (at an entry signal, or held where it
+// is) or when its head waits behind an occupied section. The clock of its stand starts at the
+// first pass that finds it standing and stops when it moves on.
+void noticeStandingTrains(World& w) {
+    const SimTime now = w.console.simTime;
+    for (int k = 1; k <= lineWaitSlots; ++k) {
+        const LineSection& s = w.layout.lineSections[k];
+        LineWait& wait = w.traffic.lineWaits[k];
+        const bool standing = s.state == 'O' && (s.freeTime == idleTime || wait.heldBehind);
+        if (!standing) {
+            wait = LineWait{};
+            continue;
+        }
+        if (wait.since == idleTime) {
+            wait.since = now;
+            wait.nextNotice = now + standingNotice;
+        }
+        if (now < wait.nextNotice) continue;
+        wait.nextNotice += standingNotice;
+        showMessage(w, standingTrainText(w, k, now - wait.since));
+    }
+}
+
+std::string standingTrainText(World& w, int k, SimTime waited) {
+    const LineSection& s = w.layout.lineSections[k];
+    const std::string train = s.trainNumber.str();
+    const int line = lineOfSection(k);
+    char d = w.ilk.lineDirections[line];
+    if (d != 'L' && d != 'P') {
+        // A line without a direction: the train's own says where it was going.
+        findTimetable(w, train);
+        d = w.tt.found ? w.tt.current.direction : 0;
+    }
+    const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
+    const int station = d == 'P' ? lineEndP[line] : d == 'L' ? lineEndL[line] : 0;
+    const std::string minutes = ", caka " + std::to_string(waited / tenthsPerMinute) + " min.";
+    if (station == 0) return "Vlak " + train + " stoji na trati" + minutes;
+    if (station > 9) return "Vlak " + train + " stoji na trati pred depom " + stationNames[station == 10 ? 1 : 9] + minutes;
+    const std::string name = stationNames[station];
+    if (ahead > 200 && s.freeTime == idleTime)
+        return "Vlak " + train + " nema postaveny vchod do zst. " + name + minutes;
+    return "Vlak " + train + " stoji na trati pred zst. " + name + minutes;
 }

@@ -27,10 +27,21 @@ struct DepotState {
 // named once in the message bar, not on every pass.
 inline constexpr int heldTrainCapacity = 32;
 
+// A train standing on the open line: held behind an occupied section, or with its head at an
+// entry signal. It is named in the message bar once it has stood a few minutes, and again
+// every few minutes while it stands.
+struct LineWait {
+    SimTime since = idleTime;       // when the train in the section came to a stand; idle: it runs
+    SimTime nextNotice = idleTime;  // when it is named next
+    bool heldBehind = false;        // its head waits for the section ahead to be cleared
+};
+inline constexpr int lineWaitSlots = 24;  // the simulated line sections
+
 struct TrafficState {
     DepotState depots[2];  // 0 dLH, 1 dKO
     TrainNumber heldTrains[heldTrainCapacity];
     int heldTrainCount = 0;
+    LineWait lineWaits[lineWaitSlots + 1];  // by line section, entry 0 unused
 };
 
 // --- running-time rule ---
@@ -48,6 +59,10 @@ void clearTrackSection(World& w, int section);
 void scanLineSections(World& w);
 void enterLineSection(World& w, int section);
 void clearLineSection(World& w, int section);
+// Names the trains that have stood on the open line for a while; called by the line scan.
+void noticeStandingTrains(World& w);
+// The message naming the train standing in line section k for `waited` tenths.
+std::string standingTrainText(World& w, int k, SimTime waited);
 
 // --- timetable use shared by the movement code ---
 // Looks the train up and checks that its record can drive it (found, speed above 0). When it

@@ -130,6 +130,19 @@ TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     EXPECT_EQ(rig.w.layout.signals[2].state, 'S');
 }
 
+// The "?" key shows the key help like the button, with the pointer anywhere.
+TEST(MainLoop, QuestionMarkKeyShowsTheKeyHelp) {
+    ConsoleRig rig("help-key");
+    rig.pc.pushWait(200);
+    rig.pc.pushKey('?');
+    rig.runThenQuit();
+    HeadlessPlatform other(rig.pc.files().workDir(), CalendarDate{2001, 6, 10}, 0);
+    World reference(other);
+    showKeyHelp(reference);
+    EXPECT_EQ(screenArea(rig.w.gfx(), 180, 380, 500, 479), screenArea(reference.gfx(), 180, 380, 500, 479));
+    EXPECT_EQ(rig.w.console.infoBoxClearTime, rig.passes.back().console.simTime + 600);
+}
+
 struct WindowKeyCase {
     int code;  // extended key code
     int x, y;

@@ -65,7 +65,8 @@ TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {
     const SimTime reachesSignal = at(5, 10) + 1 + 144 + 58 + 1080;
     r.runUntil(reachesSignal - 1);
     const int tonesBefore = r.messageTones();
-    r.runUntil(reachesSignal + 3000);
+    // Less than the few minutes after which a standing train is named again.
+    r.runUntil(reachesSignal + 1500);
     EXPECT_EQ(r.messageTones(), tonesBefore + 1);
     EXPECT_EQ(r.ls(2).state, 'O');
     EXPECT_EQ(r.ls(2).freeTime, idleTime);
