@@ -15,8 +15,11 @@ int daysInMonth(int month) {
     }
 }
 
-// The timetable 2001/2002 is valid from 10.06.2001 to 14.12.2002.
+// The timetable 2001/2002 is valid from 10.06.2001 to 14.12.2002, and only for days that
+// exist: a leap day taken from the PC's date into the year 2002 gives 29.02.2002, which the
+// calendar would count on as 30.02 and 31.02.
 bool withinValidity(int day, int month, int year) {
+    if (day < 1 || month < 1 || month > 12 || day > daysInMonth(month)) return false;
     long d = year * 10000L + month * 100L + day;
     return 20010610 <= d && d <= 20021214;
 }
@@ -132,7 +135,7 @@ void showDateRangeError(World& w) {
 
 // The fields accept any date of 2001 and 2002 (the month only while the day is below 29, so
 // that no month change can produce a day the month does not have); only the start checks the
-// period of validity.
+// period of validity, and with it that the day exists.
 void chooseParameters(World& w) {
     ConsoleState& c = w.console;
     Platform& pc = *w.pc;

@@ -37,6 +37,16 @@ void freeTrain(World& w, std::string_view number, int lastSlot) {
         if (w.tt.departureBoard[i].trainNumber == number) freeSlot(w.tt.departureBoard[i]);
 }
 
+// Closes the gaps without drawing. A line that waits unseen in the spare slot moves up into a
+// slot just freed, before a new line is written over it.
+void closeGaps(World& w) {
+    BoardLine fresh[boardSlots + 1];
+    int next = 1;
+    for (int i = 1; i <= boardSlots; ++i)
+        if (!w.tt.departureBoard[i].trainNumber.empty()) fresh[next++] = w.tt.departureBoard[i];
+    std::copy(std::begin(fresh), std::end(fresh), std::begin(w.tt.departureBoard));
+}
+
 void writeSpare(World& w, std::string_view number, const std::string& text) {
     BoardLine& l = w.tt.departureBoard[spareSlot];
     l.trainNumber = number;
@@ -164,11 +174,7 @@ void drawBoard(World& w) {
 }
 
 void compactBoard(World& w) {
-    BoardLine fresh[boardSlots + 1];
-    int next = 1;
-    for (int i = 1; i <= boardSlots; ++i)
-        if (!w.tt.departureBoard[i].trainNumber.empty()) fresh[next++] = w.tt.departureBoard[i];
-    std::copy(std::begin(fresh), std::end(fresh), std::begin(w.tt.departureBoard));
+    closeGaps(w);
     drawBoard(w);
 }
 
@@ -176,6 +182,7 @@ void trainDeparted(World& w, int s, std::string_view trainNumber) {
     const std::string n(trainNumber);
     findTimetable(w, n);
     freeTrain(w, n, boardSlots);
+    closeGaps(w);
     if (w.tt.found) {
         const TimetableRecord& r = w.tt.current;
         int k = lastStopAt(r, s);
@@ -218,7 +225,8 @@ void addTrainToBoard(World& w, int e) {
     if (!w.tt.found) return;
     const TimetableRecord& r = w.tt.current;
     const int k = std::max(1, lastStopAt(r, s));
-    writeSpare(w, n, lineAt(w, r, k, false));
+    // A train that passes the station shows "prech" here too, as on every other line.
+    writeSpare(w, n, lineAt(w, r, k, true));
     bool full = true;
     for (int i = 1; i < spareSlot; ++i)
         if (w.tt.departureBoard[i].trainNumber.empty()) full = false;

@@ -201,6 +201,20 @@ TEST(Parameters, StartChecksThePeriodOfValidity) {
     }
 }
 
+// A leap day from the PC's date, moved into 2002 by the year field, is a day that does not
+// exist; the start refuses it as it refuses a date outside the period.
+TEST(Parameters, StartRefusesADayTheMonthDoesNotHave) {
+    Outcome o = runParameters("params-leap", {2004, 2, 29}, clock(8, 0), {pcDate, year, year, start});
+    EXPECT_FALSE(o.accepted);
+    EXPECT_EQ(o.year, 2002);
+    EXPECT_TRUE(o.errorShown);
+    EXPECT_EQ(o.lowBeeps, 1);
+    o = runParameters("params-leap-fixed", {2004, 2, 29}, clock(8, 0), {pcDate, year, year, start, dayDown, start});
+    EXPECT_TRUE(o.accepted);
+    EXPECT_EQ(o.day, 28);
+    EXPECT_EQ(o.month, 2);
+}
+
 TEST(Parameters, ARefusedStartCanBeCorrected) {
     Outcome o = runParameters("params-correct", {2001, 6, 9}, clock(8, 0), {pcDate, start, dayUp, start});
     EXPECT_TRUE(o.accepted);

@@ -2,10 +2,13 @@
 // driver's view, run on SDL's dummy video driver so that no display is needed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/types.h"
+#include "common/world.h"
 #include "platform/backend/sdl_platform.h"
 
 namespace {
@@ -158,6 +161,48 @@ TEST_F(SdlDummy, ToneWaitsItsWholeLength) {
     const Uint64 before = SDL_GetTicks64();
     pc->tone(440, 30);
     EXPECT_GE(SDL_GetTicks64() - before, 30u);
+}
+
+}  // namespace
+
+namespace {
+
+// F10 and a close of the window in one go: the pause swallows the Alt+X the close gives, and
+// the program still ends in order, with the quit records of the standing trains.
+TEST(SdlWindowClose, DuringThePauseEndsTheProgramInOrder) {
+    namespace fs = std::filesystem;
+    const char* data = std::getenv("STAVADLO_DATA");
+    const fs::path from = data ? fs::path(data) : fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
+    const fs::path dir = fs::temp_directory_path() / ("stavadlo-sdl-pause-close-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(from / f, dir / f);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int code = -1;
+    {
+        SdlPlatform pc(dir.string(), WindowOptions{});
+        World w(pc);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F10;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        e = SDL_Event{};
+        e.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        try {
+            code = runProgram(w, StartOptions{true, 10, 6, 2001, 5});
+        } catch (const ProgramExit& x) {
+            code = 100 + x.code;
+        }
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(code, 0);
+    const auto size = fs::file_size(dir / "PROTOKOL.DAT");
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(size % 14, 0u);
+    fs::remove_all(dir);
 }
 
 }  // namespace

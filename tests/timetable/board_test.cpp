@@ -197,6 +197,35 @@ TEST(Board, DepartureOntoAFullBoardWaitsInTheSpareSlot) {
     EXPECT_EQ(slot(w, 12), "Os  8101 (05:15) NJ / 8103");
 }
 
+// A line waiting unseen in the spare slot moves up into the line the departing train frees,
+// and the departing train's new line waits in its place.
+TEST(Board, DepartureFromAFullBoardKeepsTheLineWaitingInTheSpareSlot) {
+    MiniRailway r("board-waiting", boardTrains());
+    World& w = r.w();
+    for (int i = 1; i <= 12; ++i) {
+        w.tt.departureBoard[i].trainNumber = "X" + std::to_string(i);
+        w.tt.departureBoard[i].text = "line " + std::to_string(i);
+    }
+    w.tt.departureBoard[4].trainNumber = "8101";
+    w.tt.departureBoard[4].text = "Os  8101 (05:10) LH (NJ)";
+    w.tt.departureBoard[13].trainNumber = "X13";
+    w.tt.departureBoard[13].text = "line 13";
+    trainDeparted(w, 1, "8101");
+    EXPECT_EQ(slot(w, 4), "line 5");
+    EXPECT_EQ(slot(w, 12), "line 13");
+    EXPECT_EQ(slot(w, 13), "Os  8101 (05:15) NJ / 8103");
+}
+
+// F4 on a train at a stop it passes: the line shows "prech", as the board shows it elsewhere.
+TEST(Board, AddingATrainWhereItPassesShowsPrech) {
+    MiniRailway r("board-add-pass", {{"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 2100, 330}, {310, 2100, 1500}, "8107"}});
+    World& w = r.w();
+    r.ts(4).state = 'O';
+    r.njTrack().trainNumber = "8105";
+    addTrainToBoard(w, r.njTrack().elementId);
+    EXPECT_EQ(slot(w, 1), "Os  8105 (prech) NJ (ZH)");
+}
+
 TEST(Board, MoreTrainsThanSlotsStillAllGetTheirDepartureTimes) {
     MiniRailway r("board-many", boardTrains());
     World& w = r.w();

@@ -165,6 +165,7 @@ void SdlPlatform::closeRequested() {
     if (mainLoopRunning()) {
         keys_.push_back(0);
         keys_.push_back(45);
+        closing_ = true;
         return;
     }
     gfx().clear();
@@ -431,6 +432,14 @@ int SdlPlatform::readKey() {
     for (;;) {
         pumpEvents();
         if (!keys_.empty()) break;
+        // The window was closed, and the program took its Alt+X and still waits for a key: it
+        // is in the pause, which swallows every key but F10. F10 ends the pause, and the Alt+X
+        // after it ends the program in order, as in any other pass.
+        if (closing_ && !pauseLeftForClose_) {
+            pauseLeftForClose_ = true;
+            for (int code : {0, 68, 0, 45}) keys_.push_back(code);
+            break;
+        }
         idle();
     }
     int k = keys_.front();

@@ -96,6 +96,8 @@ private:
     int audioRate_ = 0;
 
     std::deque<int> keys_;
+    bool closing_ = false;            // the window was closed while the main loop ran
+    bool pauseLeftForClose_ = false;  // and a waiting pause has been given F10 for it
     int buttons_ = 0;  // held now
     int clicked_ = 0;  // pressed since the last reading, so a quick click is never missed
     int mouseX_ = 320, mouseY_ = 240;
