@@ -1,10 +1,17 @@
 // The automatic dispatcher. Every few simulated seconds it looks at the railway as a person at
-// the desk would: trains due to leave get their exit route when the line is free in their
-// direction and the next station has a track for them; trains on the line get their entry
-// route onto a free platform track that suits where they go next; depot prompts get "ANO"
-// once the station can take the service train. All of it through route clicks.
+// the desk would: trains on the line get their entry route onto a free platform track that
+// suits where they go next; depot prompts get "ANO" when the service train can come in on time
+// without taking a track a timetabled train was sent for; trains due to leave get their exit
+// route when the line is free in their direction and the next station will have a track for
+// them by the time they reach its entry signal. All of it through route clicks.
+//
+// Looking ahead rests on the running-time rule and on the trains standing at the next station:
+// a track counts as coming free when its train leaves by its own time over another line than
+// the one ours arrives on, towards a station that will in turn have room for it. A track a
+// train was sent for is kept for it until it arrives.
 #include "console/auto_dispatcher.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -14,17 +21,32 @@
 
 namespace {
 
-constexpr SimTime lookInterval = 30;           // tenths: three simulated seconds between looks
+constexpr SimTime lookInterval = 30;            // tenths: three simulated seconds between looks
 constexpr SimTime reservationLifetime = 36000;  // an hour: a reservation never outlives its train's run
+constexpr SimTime refusalPause = 300;           // a refused route is not clicked again for 30 s
+constexpr SimTime lineClearing = 300;           // from a train reaching an entry signal to its line being free
+constexpr SimTime depotEarly = 300;             // a service train is let out to arrive up to 30 s early
+constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
 char signalState(const World& w, int id) {
     const int sig = findSignal(w, id);
     return sig == 0 ? 0 : w.layout.signals[sig].state;
 }
 
+int lineOfExit(const RouteGeography& exit) {
+    const int k = lineSectionOfTarget(exit.def.routeTarget);
+    return k == 0 ? 0 : lineOfSection(k);
+}
+
+bool wasRefused(const World& w, const RouteDefinition& r) {
+    for (const RefusedRoute& f : w.autoDispatch.refused)
+        if (f.start == r.startId && f.end == r.endId && w.console.simTime < f.until) return true;
+    return false;
+}
+
 // What the interlocking would check, seen beforehand so that refused clicks stay rare.
 bool looksSettable(const World& w, const RouteGeography& r) {
-    if (signalState(w, r.def.startId) != 'S') return false;
+    if (signalState(w, r.def.startId) != 'S' || wasRefused(w, r.def)) return false;
     // A damaged record the interlocking would refuse is never clicked.
     for (uint8_t s : r.def.pathSections)
         if (s > trackSectionCount || (s != 0 && w.layout.trackSections[s].state != 'V')) return false;
@@ -42,18 +64,26 @@ bool looksSettable(const World& w, const RouteGeography& r) {
     return firstFreeSetRoute(w) != 0;
 }
 
-// Two clicks, as the operator makes them. True when the start signal shows proceed afterwards.
-bool click(World& w, int start, int end) {
+// Two clicks, as the operator makes them. True when the start signal shows proceed afterwards;
+// a route the interlocking refused is left alone for a while.
+bool click(World& w, const RouteDefinition& r) {
     InterlockingState& il = w.ilk;
     if (il.clickCount != 0 || il.selectedStart != 0) return false;  // a person is choosing a route
+    const int start = r.startId, end = r.endId;
     ++il.clickCount;
     handleRouteClick(w, start);
     if (il.clickCount == 1 && il.selectedStart == start) {
         ++il.clickCount;
         handleRouteClick(w, end);
     }
-    return signalState(w, start) == 'V';
+    if (signalState(w, start) == 'V') return true;
+    auto& refused = w.autoDispatch.refused;
+    std::erase_if(refused, [&](const RefusedRoute& f) { return w.console.simTime >= f.until; });
+    refused.push_back({uint8_t(start), uint8_t(end), w.console.simTime + refusalPause});
+    return false;
 }
+
+// ---- reservations ----
 
 int reservedTrack(const World& w, std::string_view train) {
     for (const Reservation& r : w.autoDispatch.reservations)
@@ -67,34 +97,63 @@ bool reservedForOther(const World& w, int track, std::string_view train) {
     return false;
 }
 
-void reserve(World& w, int track, std::string_view train) {
+void reserve(World& w, int track, std::string_view train, int origin) {
     auto& list = w.autoDispatch.reservations;
-    for (Reservation& r : list)
-        if (r.train == train) {
-            r.track = track;
-            r.since = w.console.simTime;
-            return;
-        }
-    list.push_back({track, TrainNumber(train), w.console.simTime});
+    std::erase_if(list, [&](const Reservation& r) { return r.train == train; });
+    list.push_back({track, TrainNumber(train), w.console.simTime, origin});
 }
 
-void dropStaleReservations(World& w) {
-    auto& list = w.autoDispatch.reservations;
-    for (std::size_t i = 0; i < list.size();) {
-        // Tracks are reserved only while free; once taken, the reserved train (or, after a
-        // turnaround, its successor) stands there.
-        const StationTrack& t = w.layout.stationTracks[list[i].track];
-        const bool taken = !t.trainNumber.empty() || w.layout.trackSections[t.section].state == 'O';
-        if (taken || w.console.simTime - list[i].since > reservationLifetime)
-            list.erase(list.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
-    }
+bool runningOnTheWay(const World& w, std::string_view train) {
+    for (int k = 1; k <= simulatedLineSections; ++k)
+        if (w.layout.lineSections[k].state == 'O' && w.layout.lineSections[k].trainNumber == train) return true;
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == train) return true;
+    return false;
 }
+
+// A reservation lasts while its train waits to leave where it was sent from or is on its way.
+void dropStaleReservations(World& w) {
+    std::erase_if(w.autoDispatch.reservations, [&](const Reservation& r) {
+        if (w.console.simTime - r.since > reservationLifetime) return true;
+        const bool waiting = r.origin != 0 && w.layout.stationTracks[r.origin].trainNumber == r.train.view();
+        return !waiting && !runningOnTheWay(w, r.train.view());
+    });
+}
+
+// ---- the railway seen ahead ----
 
 bool trackFree(const World& w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
     return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == 'V';
+}
+
+bool lookUp(World& w, std::string_view train, TimetableRecord* out) {
+    findTimetable(w, train);
+    if (!w.tt.found) return false;
+    *out = w.tt.current;
+    return true;
+}
+
+// When the train standing on track t may leave: now once it is ready, else right after its
+// departure time; idleTime when it has none.
+SimTime readyAt(const World& w, const StationTrack& t) {
+    const SimTime now = w.console.simTime;
+    if (t.departureState == 'A') return now;
+    if (t.departureTime == idleTime) return idleTime;
+    return std::max(now, t.departureTime + 1);
+}
+
+// When the train of record r, ready on track t at `ready`, reaches the entry signal at the far
+// end of `exit`; *need gets the moment its head enters the last line section, by which its
+// entry route must be set for it not to stop.
+SimTime atEntrySignal(const World& w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
+                      SimTime ready, SimTime* need) {
+    SimTime last = 0;
+    const SimTime line =
+        lineRunTime(w, lineSectionOfTarget(exit.def.routeTarget), exit.direction, r.maxSpeed, &last);
+    const SimTime at = ready + pullOutTime(w, t) + routeRunTime(w, exit.def, r.maxSpeed, true) + line;
+    if (need) *need = at - last;
+    return at;
 }
 
 // How well track ti suits a train arriving with record r: 2 when the train (or, at its
@@ -107,34 +166,152 @@ int suitability(World& w, int ti, const TimetableRecord& r) {
     }
     std::string successor = r.nextTrain.str();
     if (successor == "*") successor = continuationOf(w, r.trainNumber.view());
-    if (successor.empty()) return 1;
-    findTimetable(w, successor);
-    if (!w.tt.found) return 1;
-    const TimetableRecord s = w.tt.current;
+    TimetableRecord s;
+    if (successor.empty() || !lookUp(w, successor, &s)) return 1;
     const int next = nextStationAfter(s, t.stationIndex);
     return (next != 0 && exitTowards(w, t, s, next)) ? 2 : 1;
 }
 
-// The best free track at the far end of entry signal `signal` for train r, with its entry
-// route; the train's reserved track first.
-const RouteGeography* entryFor(World& w, int signal, const TimetableRecord& r, int* trackOut) {
-    const TimetableRecord rec = r;  // suitability() looks other trains up
-    const int reserved = reservedTrack(w, rec.trainNumber.view());
-    const RouteGeography* best = nullptr;
-    int bestScore = 0, bestTrack = 0;
+struct Room {
+    const RouteGeography* entry = nullptr;
+    int track = 0;
+    SimTime freeAt = 0;
+    int score = 0;
+};
+
+std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth);
+
+// When the opposing trains on `line` will have come in at the station of track `except`, so
+// that a train there can leave over it in direction d; idleTime when one of them has no other
+// track to go to there.
+SimTime lineFreeFor(World& w, int line, char d, int except) {
+    const char flag = w.ilk.lineDirections[line];
+    if (flag == '0' || flag == d) return w.console.simTime;
+    const int station = w.layout.stationTracks[except].stationIndex;
+    SimTime free = w.console.simTime;
+    for (int k = 1; k <= simulatedLineSections; ++k) {
+        const LineSection& s = w.layout.lineSections[k];
+        if (lineOfSection(k) != line || s.state == 'V') continue;
+        TimetableRecord r;
+        if (s.state != 'O' || !lookUp(w, s.trainNumber.view(), &r)) return idleTime;
+        const int signal = lineChainEnd(w, k, flag == 'P');
+        if (signal <= 200 || routeAtlas(w).entrySignalStation[signal] != station) return idleTime;
+        const int kept = reservedTrack(w, r.trainNumber.view());
+        if (kept == 0 || kept == except) return idleTime;
+        free = std::max(free, w.console.simTime + lineRunTime(w, k, flag, r.maxSpeed) + lineClearing);
+    }
+    return free;
+}
+
+// When station track ti will be free for a train coming in over `line`: now when it is free;
+// for a standing train that leaves by its time over another line, towards a station that will
+// have room for it, when its tail will have cleared the track; idleTime when that cannot be
+// foreseen.
+SimTime freeFrom(World& w, int ti, int line, int depth) {
+    if (trackFree(w, ti)) return w.console.simTime;
+    const StationTrack t = w.layout.stationTracks[ti];
+    TimetableRecord r;
+    if (t.trainNumber.empty() || !lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) return idleTime;
+    const int next = nextStationAfter(r, t.stationIndex);
+    const RouteGeography* exit = next == 0 ? nullptr : exitTowards(w, t, r, next);
+    if (exit == nullptr || lineOfExit(*exit) == 0 || lineOfExit(*exit) == line) return idleTime;
+    SimTime ready = readyAt(w, t);
+    if (ready == idleTime) return idleTime;
+    const bool depotLine = exit->farSignal == 0;
+    if (!depotLine) ready = std::max(ready, lineFreeFor(w, lineOfExit(*exit), exit->direction, ti));
+    if (ready == idleTime) return idleTime;
+    if (!depotLine) {
+        const SimTime there = atEntrySignal(w, t, *exit, r, ready, nullptr);
+        if (roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, depth).empty()) return idleTime;
+    }
+    const int len = w.layout.trackSections[t.section].length;
+    return ready + runningTime(len + r.trainLength, stationSpeedLimit);
+}
+
+// The tracks at the far end of entry signal `signal` that train r coming in over `line` may
+// take and that are free by `by`, the best first: its own reserved track, then tracks it can
+// leave from towards where it goes, then those free now. At depth 0 only tracks free now count.
+std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
+    const TimetableRecord rec = r;  // looking ahead looks other trains up
+    const int kept = reservedTrack(w, rec.trainNumber.view());
+    std::vector<Room> rooms;
     for (const RouteGeography& p : routeAtlas(w).routes) {
         if (p.def.startId != signal) continue;
         const int ti = findStationTrack(w, p.def.endId);
-        if (ti == 0 || !trackFree(w, ti) || reservedForOther(w, ti, rec.trainNumber.view())) continue;
-        int score = suitability(w, ti, rec) * 2 + (ti == reserved ? 5 : 0);
-        if (score > bestScore) {
-            best = &p;
-            bestScore = score;
-            bestTrack = ti;
+        if (ti == 0 || w.layout.stationTracks[ti].trackKind != 'D') continue;
+        if (reservedForOther(w, ti, rec.trainNumber.view())) continue;
+        const bool freeNow = trackFree(w, ti);
+        const SimTime freeAt = freeNow ? w.console.simTime : depth > 0 ? freeFrom(w, ti, line, depth - 1) : idleTime;
+        if (freeAt > by) continue;
+        rooms.push_back({&p, ti, freeAt, suitability(w, ti, rec) * 2 + (ti == kept ? 5 : 0) + (freeNow ? 1 : 0)});
+    }
+    std::stable_sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) {
+        return a.score != b.score ? a.score > b.score : a.freeAt < b.freeAt;
+    });
+    return rooms;
+}
+
+// ---- the three jobs ----
+
+void bringInApproachingTrains(World& w) {
+    for (int k = 1; k <= simulatedLineSections; ++k) {
+        const LineSection& s = w.layout.lineSections[k];
+        if (s.state != 'O' || s.trainNumber.empty()) continue;
+        const int line = lineOfSection(k);
+        const char d = w.ilk.lineDirections[line];
+        if (d != 'P' && d != 'L') continue;
+        const int signal = lineChainEnd(w, k, d == 'P');
+        if (signal <= 200 || signalState(w, signal) != 'S') continue;
+        TimetableRecord r;
+        if (!lookUp(w, s.trainNumber.view(), &r)) continue;
+        // Every free track in turn: the interlocking may refuse one that looked settable.
+        for (const Room& room : roomsAt(w, signal, r, line, w.console.simTime, 0)) {
+            if (!looksSettable(w, *room.entry)) continue;
+            if (click(w, room.entry->def)) {
+                reserve(w, room.track, r.trainNumber.view(), 0);
+                break;
+            }
         }
     }
-    *trackOut = bestTrack;
-    return best;
+}
+
+// A service train is let out when it would reach the station about on time and a track there
+// will be free for it, one that no timetabled train was sent for; until then the prompt waits.
+void answerDepotPrompts(World& w) {
+    for (int depot = 0; depot < depotCount; ++depot) {
+        const DepotState& d = w.traffic.depots[depot];
+        if (!d.depotPromptOpen) continue;
+        const DepotConstants& c = depots[depot];
+        const int station = depot == 0 ? 1 : 9;
+        const int signal = lineChainEnd(w, c.stationEndSection, false);
+        if (signal <= 200) continue;
+        TimetableRecord r;
+        SimTime atSignal = w.console.simTime + 3000;  // the depot line's run up to the station end section
+        if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
+            atSignal += lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
+            if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < 1440) {
+                // Not sooner than needed: an early service train holds a track that others need.
+                const SimTime due = datedMinute(w, r.arrivalTime[m]);
+                if (due - depotEarly > atSignal + 300 && due - w.console.simTime < tenthsPerDay / 2) continue;
+            }
+        } else {
+            r = TimetableRecord{};
+            r.trainNumber = d.depotRunTrain;
+        }
+        const std::vector<Room> rooms = roomsAt(w, signal, r, c.line, atSignal, foresight);
+        if (rooms.empty()) continue;
+        // A click in the middle of the prompt box's "ANO".
+        ConsoleState& con = w.console;
+        const int16_t x = con.pointerX, y = con.pointerY, mode = con.operatorMode;
+        con.pointerX = int16_t(c.promptX + 37);
+        con.pointerY = int16_t(c.promptY + 32);
+        con.operatorMode = 1;
+        serveDepotPrompt(w, depot);
+        con.pointerX = x;
+        con.pointerY = y;
+        con.operatorMode = mode;
+        if (!w.traffic.depots[depot].depotPromptOpen) reserve(w, rooms.front().track, r.trainNumber.view(), 0);
+    }
 }
 
 void sendOffStandingTrains(World& w) {
@@ -142,73 +319,61 @@ void sendOffStandingTrains(World& w) {
         const StationTrack& t = w.layout.stationTracks[ti];
         if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != 'O') continue;
         if (t.departureState != 'B' && t.departureState != 'A') continue;
-        findTimetable(w, t.trainNumber.view());
-        if (!w.tt.found || w.tt.current.maxSpeed <= 0) continue;
-        const TimetableRecord r = w.tt.current;
+        TimetableRecord r;
+        if (!lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) continue;
         const int next = nextStationAfter(r, t.stationIndex);
         if (next == 0) continue;
         const RouteGeography* exit = exitTowards(w, t, r, next);
         if (exit == nullptr || !looksSettable(w, *exit)) continue;
         int arrivalTrack = 0;
         if (exit->farSignal != 0) {
-            // Never send a train onto a single-track line towards a station that cannot take it.
-            if (entryFor(w, exit->farSignal, r, &arrivalTrack) == nullptr) continue;
+            // Never send a train onto a single-track line towards a station that will not
+            // have taken it in by the time it reaches the entry signal.
+            const SimTime there = atEntrySignal(w, t, *exit, r, readyAt(w, t), nullptr);
+            std::vector<Room> rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, 0);
+            if (rooms.empty()) rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, foresight);
+            if (rooms.empty()) continue;
+            arrivalTrack = rooms.front().track;
         }
-        const int exitStart = exit->def.startId, exitEnd = exit->def.endId;
-        if (click(w, exitStart, exitEnd) && arrivalTrack != 0) reserve(w, arrivalTrack, r.trainNumber.view());
-    }
-}
-
-void bringInApproachingTrains(World& w) {
-    for (int k = 1; k <= simulatedLineSections; ++k) {
-        const LineSection& s = w.layout.lineSections[k];
-        if (s.state != 'O' || s.trainNumber.empty()) continue;
-        const char d = w.ilk.lineDirections[lineOfSection(k)];
-        if (d != 'P' && d != 'L') continue;
-        const int signal = lineChainEnd(w, k, d == 'P');
-        if (signal <= 200 || signalState(w, signal) != 'S') continue;
-        findTimetable(w, s.trainNumber.view());
-        if (!w.tt.found) continue;
-        const TimetableRecord r = w.tt.current;
-        int track = 0;
-        const RouteGeography* entry = entryFor(w, signal, r, &track);
-        if (entry == nullptr || !looksSettable(w, *entry)) continue;
-        const int start = entry->def.startId, end = entry->def.endId;
-        if (click(w, start, end)) reserve(w, track, r.trainNumber.view());
-    }
-}
-
-void answerDepotPrompts(World& w) {
-    for (int depot = 0; depot < 2; ++depot) {
-        if (!w.traffic.depots[depot].depotPromptOpen) continue;
-        const int station = depot == 0 ? 1 : 9;
-        bool room = false;
-        for (int ti = 1; ti <= stationTrackCount; ++ti)
-            if (w.layout.stationTracks[ti].stationIndex == station && trackFree(w, ti) &&
-                !reservedForOther(w, ti, w.traffic.depots[depot].depotRunTrain.view()))
-                room = true;
-        if (!room) continue;
-        // A click in the middle of the prompt box's "ANO".
-        ConsoleState& c = w.console;
-        const int16_t x = c.pointerX, y = c.pointerY, mode = c.operatorMode;
-        c.pointerX = int16_t(depots[depot].promptX + 37);
-        c.pointerY = int16_t(depots[depot].promptY + 32);
-        c.operatorMode = 1;
-        serveDepotPrompt(w, depot);
-        c.pointerX = x;
-        c.pointerY = y;
-        c.operatorMode = mode;
+        if (click(w, exit->def) && arrivalTrack != 0) reserve(w, arrivalTrack, r.trainNumber.view(), ti);
     }
 }
 
 }  // namespace
+
+SimTime routeRunTime(const World& w, const RouteDefinition& r, int speed, bool throughLast) {
+    const int v = std::min(speed, stationSpeedLimit);
+    SimTime t = 0;
+    for (int i = 0; i < 7 && r.pathSections[i] != 0 && r.pathSections[i] <= trackSectionCount; ++i) {
+        const bool last = i == 6 || r.pathSections[i + 1] == 0;
+        if (last && !throughLast) break;
+        t += runningTime(w.layout.trackSections[r.pathSections[i]].length, v);
+    }
+    return t;
+}
+
+SimTime lineRunTime(const World& w, int k, char d, int speed, SimTime* last) {
+    SimTime t = 0, one = 0;
+    for (int guard = 0; guard < simulatedLineSections && 1 <= k && k <= simulatedLineSections; ++guard) {
+        const LineSection& s = w.layout.lineSections[k];
+        one = runningTime(s.length, speed);
+        t += one;
+        k = d == 'P' ? s.nextP : s.nextL;
+    }
+    if (last) *last = one;
+    return t;
+}
+
+SimTime pullOutTime(const World& w, const StationTrack& t) {
+    return runningTime(w.layout.trackSections[t.section].length, stationSpeedLimit);
+}
 
 void autoDispatch(World& w) {
     AutoDispatchState& a = w.autoDispatch;
     if (!a.enabled || w.console.simTime < a.nextLook) return;
     a.nextLook = w.console.simTime + lookInterval;
     dropStaleReservations(w);
-    answerDepotPrompts(w);
     bringInApproachingTrains(w);
+    answerDepotPrompts(w);
     sendOffStandingTrains(w);
 }

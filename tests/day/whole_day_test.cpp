@@ -1,5 +1,5 @@
 // A sample of whole days with the automatic dispatcher over the railway's own data: the
-// timetable can be run on time, and no train is stranded.
+// timetable can be run on time, departing and arriving, and no train is stranded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,9 @@ TEST_P(WholeDay, RunsWithoutDeadlockAndOnTime) {
     EXPECT_GT(r.trainsRun, 20);
     ASSERT_TRUE(r.report.medianDepartureDelay.has_value());
     EXPECT_LE(*r.report.medianDepartureDelay, 1.0);
+    // Arrivals more than 3 min late are among the problems above.
+    ASSERT_TRUE(r.report.p95ArrivalDelay.has_value());
+    EXPECT_LE(*r.report.p95ArrivalDelay, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WholeDay,

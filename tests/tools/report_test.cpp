@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "report/report.h"
+#include "report/running_times.h"
+#include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ TimetableRecord train(const char* n, int origin, int dest, std::vector<int> st, 
     return r;
 }
 
-SimTime t(int h, int m, int s = 0) { return (h * 3600 + m * 60 + s) * 10; }
+SimTime t(int h, int m, int s = 0) { return at(h, m, s); }
 
 TEST(Report, ReadsPlacementsTurnaroundsAndTheQuitForWhatTheyAre) {
     const std::vector<TimetableRecord> tt = {
@@ -85,6 +87,143 @@ TEST(Report, EventTimesAtTheEndsOfThirtyTwoBits) {
     EXPECT_EQ(r.trains[0].stops[0].departureDelay, 600);
     EXPECT_FALSE(reportText(r).empty());
     EXPECT_FALSE(reportCsv(r).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every leg takes five minutes and every pull-out 20 s where nothing holds the train.
+class FixedTimes : public RunningTimes {
+public:
+    std::optional<SimTime> leg(const TimetableRecord&, int, int, int, int) const override { return 3000; }
+    std::optional<SimTime> pullOut(int, int) const override { return 200; }
+};
+
+const std::vector<TimetableRecord> threeStops = {
+    train("8101", 5, 1, {5, 3, 1}, {1500, 310, 320}, {300, 311, 1500}),
+    train("8103", 5, 1, {5, 3, 1}, {1500, 330, 340}, {320, 331, 1500}),
+    train("8105", 5, 1, {5, 3, 1}, {1500, 350, 400}, {340, 351, 1500}),
+};
+
+TEST(Report, GivesArrivalFiguresAndTheWorstTrainsByStation) {
+    const std::vector<ProtocolEvent> ev = {
+        {'P', t(4, 50), 5, 1, "8101"}, {'P', t(4, 50), 5, 2, "8103"}, {'P', t(4, 50), 5, 3, "8105"},
+        {'O', t(5, 0, 20), 5, 1, "8101"}, {'P', t(5, 9), 3, 1, "8101"},    // 1 min early
+        {'O', t(5, 11, 20), 3, 1, "8101"}, {'P', t(5, 24), 1, 1, "8101"},  // 4 min late
+        {'O', t(5, 20, 20), 5, 2, "8103"}, {'P', t(5, 30, 30), 3, 2, "8103"},  // 0.5 min late
+        {'O', t(5, 31, 20), 3, 2, "8103"}, {'P', t(5, 42), 1, 2, "8103"},      // 2 min late
+        {'O', t(5, 40, 20), 5, 3, "8105"}, {'P', t(5, 50), 3, 1, "8105"},      // on time
+        {'O', t(5, 51, 20), 3, 1, "8105"}, {'P', t(6, 0), 1, 1, "8105"},       // on time
+    };
+    ReportOptions o;
+    o.worstCount = 2;
+    const PunctualityReport r = buildReport(ev, threeStops, o);
+    EXPECT_EQ(r.arrivals, 6);
+    ASSERT_TRUE(r.medianArrivalDelay && r.p95ArrivalDelay && r.worstArrivalDelay);
+    EXPECT_DOUBLE_EQ(*r.medianArrivalDelay, 0.25);
+    EXPECT_DOUBLE_EQ(*r.p95ArrivalDelay, 4.0);
+    EXPECT_DOUBLE_EQ(*r.worstArrivalDelay, 4.0);
+    ASSERT_EQ(r.worstArrivals.size(), 2u);
+    EXPECT_EQ(r.worstArrivals[0].train, "8101");
+    EXPECT_EQ(r.worstArrivals[0].station, 1);
+    EXPECT_EQ(r.worstArrivals[0].delay, 2400);
+    EXPECT_EQ(r.worstArrivals[1].train, "8103");
+    EXPECT_EQ(r.worstArrivals[1].station, 1);
+    EXPECT_DOUBLE_EQ(*r.worstDepartureDelay, 20 / 60.0);
+
+    const std::string text = reportText(r);
+    EXPECT_NE(text.find("prichodov median 0.2 min, 95 % 4.0 min, najviac 4.0 min (8101 LH)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Najvacsie meskania prichodov: 8101 LH +4.0, 8103 LH +2.0"), std::string::npos) << text;
+}
+
+TEST(Report, ListsTrainsHeldBeforeLeavingOnTheWayAndStillAtTheEnd) {
+    const std::vector<ProtocolEvent> ev = {
+        {'P', t(4, 50), 5, 1, "8101"}, {'P', t(4, 50), 5, 2, "8103"}, {'P', t(4, 50), 5, 3, "8105"},
+        // 8101 leaves 4 min after its minute (held 3 min 40 s beyond the pull-out), runs on
+        // unhindered, then stands 3 min 10 s on the way to LH.
+        {'O', t(5, 4), 5, 1, "8101"}, {'P', t(5, 9), 3, 1, "8101"},
+        {'O', t(5, 11, 20), 3, 1, "8101"}, {'P', t(5, 19, 30), 1, 1, "8101"},
+        // 8103 is held 2 min at ZH: under the limit.
+        {'O', t(5, 20, 20), 5, 2, "8103"}, {'P', t(5, 25, 20), 3, 2, "8103"},
+        {'O', t(5, 33, 20), 3, 2, "8103"}, {'P', t(5, 38, 20), 1, 2, "8103"},
+        // 8105 leaves and never arrives.
+        {'O', t(5, 40, 20), 5, 3, "8105"},
+        {'O', t(6, 0), 1, 1, "8101"},  // the orderly quit
+    };
+    FixedTimes times;
+    ReportOptions o;
+    o.times = &times;
+    const PunctualityReport r = buildReport(ev, threeStops, o);
+    ASSERT_EQ(r.longWaits.size(), 3u);
+    const LongWait& first = r.longWaits[0];
+    EXPECT_EQ(first.train, "8101");
+    EXPECT_EQ(first.where, LongWait::BeforeLeaving);
+    EXPECT_EQ(first.station, 5);
+    EXPECT_EQ(first.since, t(5, 0));
+    EXPECT_EQ(first.tenths, 2200);
+    const LongWait& second = r.longWaits[1];
+    EXPECT_EQ(second.where, LongWait::OnTheWay);
+    EXPECT_EQ(second.fromStation, 3);
+    EXPECT_EQ(second.station, 1);
+    EXPECT_EQ(second.tenths, 1900);
+    EXPECT_FALSE(second.stillWaiting);
+    const LongWait& third = r.longWaits[2];
+    EXPECT_EQ(third.train, "8105");
+    EXPECT_EQ(third.station, 3);
+    EXPECT_TRUE(third.stillWaiting);
+    EXPECT_EQ(third.since, t(5, 45, 20));
+    EXPECT_EQ(third.tenths, t(6, 0) - t(5, 45, 20));
+
+    const std::string text = reportText(r);
+    EXPECT_NE(text.find("Dlho cakali (viac ako 3.0 min): 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("ZH -> LH na trati alebo pred vchodom"), std::string::npos) << text;
+    EXPECT_NE(text.find("caka este na konci"), std::string::npos) << text;
+
+    // Without the layout's running times only the waits before leaving are seen, from the minute.
+    const PunctualityReport plain = buildReport(ev, threeStops);
+    ASSERT_EQ(plain.longWaits.size(), 1u);
+    EXPECT_EQ(plain.longWaits[0].tenths, 2400);
+}
+
+}  // namespace
+
+namespace {
+
+RouteDefinition route(int start, int end, std::vector<int> path, int target) {
+    RouteDefinition d;
+    d.startId = uint8_t(start);
+    d.endId = uint8_t(end);
+    for (std::size_t i = 0; i < path.size(); ++i) d.pathSections[i] = uint8_t(path[i]);
+    d.routeTarget = uint8_t(target);
+    return d;
+}
+
+// The yardstick is what the movement code does: a train that nothing holds takes exactly the
+// measured times on a miniature railway.
+TEST(ReportRunningTimes, AreTheTimesOfATrainThatNothingHolds) {
+    MiniRailway r("report-times", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
+    World& w = r.w();
+    Bytes ztb;
+    encodeRoute(route(1, 104, {2}, 201), ztb);
+    encodeRoute(route(201, 101, {2}, 1), ztb);
+    encodeRoute(route(202, 108, {3, 4}, 4), ztb);
+    w.files().writeAll("KVA.ZTB", ztb);
+    w.console.simTime = at(5, 0);
+    r.stand("8101", at(5, 10), 'B');
+    r.setExitRoute("8101");
+    r.setEntryRoute();
+    r.runUntil(at(5, 20));
+    const auto events = r.protocol();
+    ASSERT_EQ(events.size(), 2u);
+
+    findTimetable(w, "8101");
+    const TimetableRecord rec = w.tt.current;
+    const LayoutRunningTimes times(w);
+    EXPECT_EQ(times.pullOut(1, 1), events[0].time - (at(5, 10) + 1));
+    EXPECT_EQ(times.leg(rec, 1, 1, 2, 1), events[1].time - events[0].time);
+    EXPECT_EQ(times.leg(rec, 1, 1, 2, 0), events[1].time - events[0].time);  // not arrived: the quickest way in
+    EXPECT_EQ(times.leg(rec, 1, 7, 2, 1), std::nullopt);                     // no such track
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "dayrun/day_runner.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "report/running_times.h"
 
 namespace {
 
 constexpr SimTime deadlockWait = 30 * tenthsPerMinute;
+constexpr int lateArrival = 3 * tenthsPerMinute;
 
 void copyData(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
@@ -15,6 +19,15 @@ void copyData(const std::string& from, const std::string& to) {
     fs::create_directories(to);
     for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
         fs::copy_file(fs::path(from) / n, fs::path(to) / n);
+}
+
+// Simulated seconds from the start to 30 s before the end of the timetable's period, after
+// which the program ends by itself.
+int64_t secondsLeftInPeriod(const DayRunOptions& o) {
+    using namespace std::chrono;
+    const sys_days start = year_month_day{year{o.year}, month{unsigned(o.month)}, day{unsigned(o.day)}};
+    const sys_days end = year_month_day{year{2002}, month{12}, day{15}};
+    return int64_t((end - start).count()) * 86400 - int64_t(o.hour) * 3600 - 30;
 }
 
 }  // namespace
@@ -26,7 +39,8 @@ DayResult runWholeDay(const DayRunOptions& o) {
     World w(pc);
     w.autoDispatch.enabled = true;
     for (int i = 0; i < 4; ++i) pc.pushKey('+');  // speed 9: nine simulated seconds per real second
-    pc.pushWait(int64_t(o.hours) * 3600 * 1000 / 9);
+    const int64_t seconds = std::min<int64_t>(int64_t(o.hours) * 3600, secondsLeftInPeriod(o));
+    pc.pushWait(std::max<int64_t>(seconds, 0) * 1000 / 9);
     pc.pushExtendedKey(45);  // Alt+X
     try {
         result.exitCode = runProgram(w, StartOptions{true, o.day, o.month, o.year, o.hour});
@@ -39,7 +53,12 @@ DayResult runWholeDay(const DayRunOptions& o) {
     const Bytes gvd = files.readRecords("KVA.GVD", timetableRecordSize);
     std::vector<TimetableRecord> timetable;
     for (std::size_t at = 0; at < gvd.size(); at += timetableRecordSize) timetable.push_back(decodeTimetable(&gvd[at]));
-    result.report = buildReport(decodeProtocol(files.readRecords("PROTOKOL.DAT", protocolRecordSize)), timetable);
+    // The run's own layout is still loaded: the waits are measured against its running times.
+    const LayoutRunningTimes times(w);
+    ReportOptions options;
+    options.times = &times;
+    result.report =
+        buildReport(decodeProtocol(files.readRecords("PROTOKOL.DAT", protocolRecordSize)), timetable, options);
 
     for (const TrainReport& t : result.report.trains) {
         if (!t.inTimetable) {
@@ -51,6 +70,16 @@ DayResult runWholeDay(const DayRunOptions& o) {
             if (s.departureDelay && *s.departureDelay > deadlockWait) waited = true;
         bool named = false;
         for (int i = 0; i < w.traffic.heldTrainCount; ++i) named |= w.traffic.heldTrains[i] == t.train;
+        for (const StopReport& s : t.stops) {
+            if (!s.arrivalDelay || *s.arrivalDelay <= lateArrival) continue;
+            char b[96];
+            std::snprintf(b, sizeof b, "%s arrived at %s %.1f min late", t.train.c_str(),
+                          stationText(stationCodes, s.station), *s.arrivalDelay / 600.0);
+            if (named)
+                result.lateWithMessage.push_back(b);
+            else
+                result.problems.push_back(b);
+        }
         if (waited && named) {
             // Not a dispatcher's deadlock: the railway itself cannot move the train and said so.
             result.heldWithMessage.push_back(t.train);

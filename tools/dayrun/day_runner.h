@@ -10,7 +10,7 @@ struct DayRunOptions {
     std::string dataDir;  // holds the six KVA files
     std::string workDir;  // made afresh; the run's outputs stay there
     int day = 10, month = 6, year = 2001, hour = 5;
-    int hours = 24;       // simulated hours to run
+    int hours = 24;       // simulated hours to run, never past the end of the timetable's period
     int stepMs = 100;     // virtual real time per main-loop pass
 };
 
@@ -22,6 +22,7 @@ struct DayResult {
     int trainsArrived = 0;        // of those, the ones that reached their destination
     int trainsUnderway = 0;       // of those, the ones still running when the run ended
     std::vector<std::string> heldWithMessage;  // trains the railway could not move and named in the message bar
+    std::vector<std::string> lateWithMessage;  // late arrivals of such trains: not counted as problems
     std::vector<std::string> problems;
     bool ok() const { return problems.empty(); }
 };

@@ -63,6 +63,93 @@ std::optional<double> percentile(std::vector<int> v, double p) {
 
 bool timed(int m) { return m < 1440; }
 
+void summarise(std::vector<DelayCase> cases, int worstCount, std::optional<double>& median, std::optional<double>& p95,
+               std::optional<double>& worst, std::vector<DelayCase>& worstCases) {
+    std::vector<int> v;
+    for (const DelayCase& c : cases) v.push_back(c.delay);
+    median = percentile(v, 0.5);
+    p95 = percentile(v, 0.95);
+    if (!v.empty()) worst = *std::max_element(v.begin(), v.end()) / 600.0;
+    // The worst first; among equal delays the earlier event first.
+    std::stable_sort(cases.begin(), cases.end(), [](const DelayCase& a, const DelayCase& b) { return a.delay > b.delay; });
+    if (cases.size() > std::size_t(std::max(worstCount, 0))) cases.resize(std::size_t(std::max(worstCount, 0)));
+    worstCases = cases;
+}
+
+// Timetable minute m placed on the first day that puts it no more than two hours before
+// `after`: the departure a standing train waits for (a train standing overnight leaves the
+// next morning).
+SimTime datedAfter(int minute, SimTime after) {
+    SimTime t = after / tenthsPerDay * tenthsPerDay + SimTime(minute) * tenthsPerMinute;
+    if (t < after - 120 * tenthsPerMinute) t += tenthsPerDay;
+    return t;
+}
+
+void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& tt, const ReportOptions& o) {
+    rep.longWaitLimit = o.longWait;
+    auto recordOf = [&](const std::string& n) -> const TimetableRecord* {
+        for (const TimetableRecord& r : tt)
+            if (r.trainNumber == n) return &r;
+        return nullptr;
+    };
+    auto note = [&](const TrainReport& t, LongWait::Where where, int station, int from, SimTime since,
+                    std::optional<SimTime> until) {
+        const SimTime held = until.value_or(rep.end) - since;
+        if (held > o.longWait) rep.longWaits.push_back({t.train, where, station, from, since, held, !until});
+    };
+    for (const TrainReport& t : rep.trains) {
+        const TimetableRecord* r = recordOf(t.train);
+        if (r == nullptr) continue;
+        const bool placedAtStart = t.firstSeen == rep.start;
+        for (std::size_t k = 0; k < t.stops.size(); ++k) {
+            const StopReport& s = t.stops[k];
+            if (s.station >= 10) continue;  // a depot: the service train's wait shows on its way out
+            // Standing: from when may it leave, and did it? A train first seen standing here
+            // was placed at the start or turned round from the arriving train.
+            const bool firstHere = s.station == t.firstStation && !s.actualArrival;
+            std::optional<SimTime> standing = s.actualArrival;
+            if (firstHere && !placedAtStart) standing = t.firstSeen;
+            std::optional<SimTime> ready;
+            if (s.passes && standing) {
+                ready = *standing;
+            } else if (s.scheduledDeparture && (standing || firstHere)) {
+                ready = s.actualDeparture && s.departureDelay ? *s.actualDeparture - *s.departureDelay
+                                                              : datedAfter(*s.scheduledDeparture, standing.value_or(t.firstSeen));
+                // A train that arrives late stands a while before it can leave again.
+                if (standing) ready = std::max(*ready, *standing + (firstHere ? 600 : 300));
+            }
+            const bool last = s.station == t.destination;
+            if (ready && !last) {
+                const SimTime pull = o.times ? o.times->pullOut(s.station, s.departureTrack).value_or(0) : 0;
+                if (s.actualDeparture)
+                    note(t, LongWait::BeforeLeaving, s.station, 0, *ready, *s.actualDeparture - pull);
+                else
+                    note(t, LongWait::BeforeLeaving, s.station, 0, *ready, std::nullopt);
+            }
+            // On the way to the next stop.
+            if (o.times == nullptr || k + 1 >= t.stops.size()) continue;
+            const StopReport& n = t.stops[k + 1];
+            if (n.station >= 10 || !s.actualDeparture) continue;
+            const int toTrack = n.actualArrival ? n.arrivalTrack : 0;
+            const std::optional<SimTime> run = o.times->leg(*r, s.station, s.departureTrack, n.station, toTrack);
+            if (!run) continue;
+            note(t, LongWait::OnTheWay, n.station, s.station, *s.actualDeparture + *run, n.actualArrival);
+        }
+        // A service train out of a depot has no departure record: it is measured from its minute.
+        if (o.times && t.stops.size() >= 2 && t.stops[0].station >= 10 && t.stops[0].scheduledDeparture) {
+            const StopReport &d = t.stops[0], &n = t.stops[1];
+            if (n.actualArrival && n.arrivalDelay && n.scheduledArrival) {
+                const int minutes = (*n.scheduledArrival - *d.scheduledDeparture + 1440) % 1440;
+                const SimTime due = *n.actualArrival - *n.arrivalDelay - SimTime(minutes) * tenthsPerMinute;
+                if (const std::optional<SimTime> run = o.times->leg(*r, d.station, 0, n.station, n.arrivalTrack))
+                    note(t, LongWait::OnTheWay, n.station, d.station, due + *run, *n.actualArrival);
+            }
+        }
+    }
+    std::stable_sort(rep.longWaits.begin(), rep.longWaits.end(),
+                     [](const LongWait& a, const LongWait& b) { return a.since < b.since; });
+}
+
 }  // namespace
 
 std::vector<ProtocolEvent> decodeProtocol(const Bytes& b) {
@@ -106,7 +193,8 @@ std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& ev) {
     return roles;
 }
 
-PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::vector<TimetableRecord>& tt) {
+PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::vector<TimetableRecord>& tt,
+                              const ReportOptions& o) {
     PunctualityReport rep;
     if (!ev.empty()) {
         rep.start = ev.front().time;
@@ -157,11 +245,14 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
         return t;
     };
 
-    std::vector<int> depDelays, arrDelays;
+    std::vector<DelayCase> depDelays, arrDelays;
     for (std::size_t k = 0; k < ev.size(); ++k) {
         const ProtocolEvent& e = ev[k];
         TrainReport& t = tripFor(e, roles[k]);
-        if (!t.seen) t.firstSeen = e.time;
+        if (!t.seen) {
+            t.firstSeen = e.time;
+            t.firstStation = e.station;
+        }
         t.seen = true;
         switch (roles[k]) {
         case EventRole::Placed:
@@ -175,9 +266,10 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             t.departedAnywhere = true;
             if (StopReport* s = stopAt(t, e.station, false)) {
                 s->actualDeparture = e.time;
+                s->departureTrack = e.track;
                 if (s->scheduledDeparture) {
                     s->departureDelay = delayAgainst(*s->scheduledDeparture, e.time);
-                    depDelays.push_back(*s->departureDelay);
+                    depDelays.push_back({t.train, e.station, *s->departureDelay});
                 }
             }
             break;
@@ -186,9 +278,10 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             ++rep.arrivals;
             if (StopReport* s = stopAt(t, e.station, true)) {
                 s->actualArrival = e.time;
+                s->arrivalTrack = e.track;
                 if (s->scheduledArrival) {
                     s->arrivalDelay = delayAgainst(*s->scheduledArrival, e.time);
-                    arrDelays.push_back(*s->arrivalDelay);
+                    arrDelays.push_back({t.train, e.station, *s->arrivalDelay});
                 }
             }
             if (e.station == t.destination) t.reachedDestination = true;
@@ -229,10 +322,11 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
         rep.neverLeft += t.neverLeft;
         rep.neverArrived += t.neverArrived;
     }
-    rep.medianDepartureDelay = percentile(depDelays, 0.5);
-    rep.p95DepartureDelay = percentile(depDelays, 0.95);
-    rep.medianArrivalDelay = percentile(arrDelays, 0.5);
-    rep.p95ArrivalDelay = percentile(arrDelays, 0.95);
+    summarise(depDelays, o.worstCount, rep.medianDepartureDelay, rep.p95DepartureDelay, rep.worstDepartureDelay,
+              rep.worstDepartures);
+    summarise(arrDelays, o.worstCount, rep.medianArrivalDelay, rep.p95ArrivalDelay, rep.worstArrivalDelay,
+              rep.worstArrivals);
+    findLongWaits(rep, tt, o);
     return rep;
 }
 
@@ -263,9 +357,35 @@ std::string reportText(const PunctualityReport& r) {
         std::snprintf(s, sizeof s, "%.1f min", *v);
         return std::string(s);
     };
+    auto worst = [&](std::optional<double> v, const std::vector<DelayCase>& cases) {
+        std::string text = opt(v);
+        if (!cases.empty()) text += " (" + cases.front().train + " " + code(cases.front().station) + ")";
+        return text;
+    };
     out += "\nSpolu: meskanie odchodov median " + opt(r.medianDepartureDelay) + ", 95 % " + opt(r.p95DepartureDelay) +
-           "; prichodov median " + opt(r.medianArrivalDelay) + ", 95 % " + opt(r.p95ArrivalDelay) +
-           "; neodisli " + std::to_string(r.neverLeft) + ", neprisli " + std::to_string(r.neverArrived) + "\n";
+           ", najviac " + worst(r.worstDepartureDelay, r.worstDepartures) + "; prichodov median " +
+           opt(r.medianArrivalDelay) + ", 95 % " + opt(r.p95ArrivalDelay) + ", najviac " +
+           worst(r.worstArrivalDelay, r.worstArrivals) + "; neodisli " + std::to_string(r.neverLeft) + ", neprisli " +
+           std::to_string(r.neverArrived) + "\n";
+    auto cases = [&](const char* title, const std::vector<DelayCase>& list) {
+        if (list.empty()) return;
+        out += title;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            out += (i ? ", " : " ") + list[i].train + " " + code(list[i].station) + " " + delayText(list[i].delay);
+        out += "\n";
+    };
+    cases("Najvacsie meskania prichodov:", r.worstArrivals);
+    cases("Najvacsie meskania odchodov:", r.worstDepartures);
+    std::snprintf(b, sizeof b, "\nDlho cakali (viac ako %.1f min): %zu\n", r.longWaitLimit / 600.0, r.longWaits.size());
+    out += b;
+    for (const LongWait& w : r.longWaits) {
+        const std::string where = w.where == LongWait::BeforeLeaving
+                                      ? "v " + code(w.station) + " pred odchodom"
+                                      : code(w.fromStation) + " -> " + code(w.station) + " na trati alebo pred vchodom";
+        std::snprintf(b, sizeof b, "  %-6s %-40s od %s %5.1f min%s\n", w.train.c_str(), where.c_str(),
+                      clock(w.since).c_str(), w.tenths / 600.0, w.stillWaiting ? ", caka este na konci" : "");
+        out += b;
+    }
     return out;
 }
 
