@@ -76,11 +76,14 @@ void summarise(std::vector<DelayCase> cases, int worstCount, std::optional<doubl
     worstCases = cases;
 }
 
+// Protocol times are whatever 32 bits the file holds: the waits are worked out in 64 bits.
+using Tenths = int64_t;
+
 // Timetable minute m placed on the first day that puts it no more than two hours before
 // `after`: the departure a standing train waits for (a train standing overnight leaves the
 // next morning).
-SimTime datedAfter(int minute, SimTime after) {
-    SimTime t = after / tenthsPerDay * tenthsPerDay + SimTime(minute) * tenthsPerMinute;
+Tenths datedAfter(int minute, Tenths after) {
+    Tenths t = after / tenthsPerDay * tenthsPerDay + Tenths(minute) * tenthsPerMinute;
     if (t < after - 120 * tenthsPerMinute) t += tenthsPerDay;
     return t;
 }
@@ -92,9 +95,9 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
             if (r.trainNumber == n) return &r;
         return nullptr;
     };
-    auto note = [&](const TrainReport& t, LongWait::Where where, int station, int from, SimTime since,
-                    std::optional<SimTime> until) {
-        const SimTime held = until.value_or(rep.end) - since;
+    auto note = [&](const TrainReport& t, LongWait::Where where, int station, int from, Tenths since,
+                    std::optional<Tenths> until) {
+        const Tenths held = until.value_or(rep.end) - since;
         if (held > o.longWait) rep.longWaits.push_back({t.train, where, station, from, since, held, !until});
     };
     for (const TrainReport& t : rep.trains) {
@@ -107,22 +110,23 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
             // Standing: from when may it leave, and did it? A train first seen standing here
             // was placed at the start or turned round from the arriving train.
             const bool firstHere = s.station == t.firstStation && !s.actualArrival;
-            std::optional<SimTime> standing = s.actualArrival;
+            std::optional<Tenths> standing = s.actualArrival;
             if (firstHere && !placedAtStart) standing = t.firstSeen;
-            std::optional<SimTime> ready;
+            std::optional<Tenths> ready;
             if (s.passes && standing) {
                 ready = *standing;
             } else if (s.scheduledDeparture && (standing || firstHere)) {
-                ready = s.actualDeparture && s.departureDelay ? *s.actualDeparture - *s.departureDelay
-                                                              : datedAfter(*s.scheduledDeparture, standing.value_or(t.firstSeen));
+                ready = s.actualDeparture && s.departureDelay
+                            ? Tenths(*s.actualDeparture) - *s.departureDelay
+                            : datedAfter(*s.scheduledDeparture, standing.value_or(t.firstSeen));
                 // A train that arrives late stands a while before it can leave again.
                 if (standing) ready = std::max(*ready, *standing + (firstHere ? 600 : 300));
             }
             const bool last = s.station == t.destination;
             if (ready && !last) {
-                const SimTime pull = o.times ? o.times->pullOut(s.station, s.departureTrack).value_or(0) : 0;
+                const Tenths pull = o.times ? o.times->pullOut(s.station, s.departureTrack).value_or(0) : 0;
                 if (s.actualDeparture)
-                    note(t, LongWait::BeforeLeaving, s.station, 0, *ready, *s.actualDeparture - pull);
+                    note(t, LongWait::BeforeLeaving, s.station, 0, *ready, Tenths(*s.actualDeparture) - pull);
                 else
                     note(t, LongWait::BeforeLeaving, s.station, 0, *ready, std::nullopt);
             }
@@ -133,16 +137,18 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
             const int toTrack = n.actualArrival ? n.arrivalTrack : 0;
             const std::optional<SimTime> run = o.times->leg(*r, s.station, s.departureTrack, n.station, toTrack);
             if (!run) continue;
-            note(t, LongWait::OnTheWay, n.station, s.station, *s.actualDeparture + *run, n.actualArrival);
+            std::optional<Tenths> arrived;
+            if (n.actualArrival) arrived = *n.actualArrival;
+            note(t, LongWait::OnTheWay, n.station, s.station, Tenths(*s.actualDeparture) + *run, arrived);
         }
         // A service train out of a depot has no departure record: it is measured from its minute.
         if (o.times && t.stops.size() >= 2 && t.stops[0].station >= 10 && t.stops[0].scheduledDeparture) {
             const StopReport &d = t.stops[0], &n = t.stops[1];
             if (n.actualArrival && n.arrivalDelay && n.scheduledArrival) {
                 const int minutes = (*n.scheduledArrival - *d.scheduledDeparture + 1440) % 1440;
-                const SimTime due = *n.actualArrival - *n.arrivalDelay - SimTime(minutes) * tenthsPerMinute;
+                const Tenths due = Tenths(*n.actualArrival) - *n.arrivalDelay - Tenths(minutes) * tenthsPerMinute;
                 if (const std::optional<SimTime> run = o.times->leg(*r, d.station, 0, n.station, n.arrivalTrack))
-                    note(t, LongWait::OnTheWay, n.station, d.station, due + *run, *n.actualArrival);
+                    note(t, LongWait::OnTheWay, n.station, d.station, due + *run, Tenths(*n.actualArrival));
             }
         }
     }
@@ -383,7 +389,7 @@ std::string reportText(const PunctualityReport& r) {
                                       ? "v " + code(w.station) + " pred odchodom"
                                       : code(w.fromStation) + " -> " + code(w.station) + " na trati alebo pred vchodom";
         std::snprintf(b, sizeof b, "  %-6s %-40s od %s %5.1f min%s\n", w.train.c_str(), where.c_str(),
-                      clock(w.since).c_str(), w.tenths / 600.0, w.stillWaiting ? ", caka este na konci" : "");
+                      clock(SimTime(std::clamp<int64_t>(w.since, INT32_MIN, INT32_MAX))).c_str(), w.tenths / 600.0, w.stillWaiting ? ", caka este na konci" : "");
         out += b;
     }
     return out;

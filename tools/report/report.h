@@ -63,8 +63,8 @@ struct LongWait {
     Where where = BeforeLeaving;
     int station = 0;      // where it stood, or where it was going
     int fromStation = 0;  // on the way: where it came from
-    SimTime since = 0;    // when it could have gone on
-    int tenths = 0;       // how long it was held beyond that
+    int64_t since = 0;    // when it could have gone on (tenths, as protocol times)
+    int64_t tenths = 0;   // how long it was held beyond that
     bool stillWaiting = false;  // held until the protocol ends
 };
 
