@@ -91,6 +91,9 @@ void removeTrainFromBoard(World& w, std::string_view trainNumber);
 void setCirculationDate(World& w, int day, int month, int year);
 bool runsToday(const World& w, std::string_view trainNumber);
 std::string continuationOf(const World& w, std::string_view trainNumber);
+// Whether a train of that number stands on a station track, runs on the line or holds a set
+// route: a set already runs as that train.
+bool trainInService(const World& w, std::string_view number);
 void writeTrainsetPlan(World& w);
 void placeTrainsets(World& w);
 

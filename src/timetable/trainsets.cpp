@@ -108,8 +108,29 @@ TrainsetRecord decodeTrainset(const uint8_t* p) {
     return r;
 }
 
+bool trainInService(const World& w, std::string_view number) {
+    for (int i = 1; i <= stationTrackCount; ++i)
+        if (w.layout.stationTracks[i].trainNumber == number) return true;
+    for (int i = 1; i <= simulatedLineSections; ++i)
+        if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == 'O') return true;
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == number) return true;
+    return false;
+}
+
 std::string continuationOf(const World& w, std::string_view trainNumber) {
-    return continuationOn(trainNumber, w.tt.circulationDate);
+    const std::string choice = continuationOn(trainNumber, w.tt.circulationDate);
+    // At some start hours the plan has already put the day's train on the railway, run by
+    // another set, when this set arrives to become it (a start at 07:00 in the season places
+    // 8010 at KO while 8007 is on its way down to become 8010). Rather than being withdrawn,
+    // the set runs as the entry's other train while that one is free.
+    for (int k = 0; k < circulationListLength; ++k) {
+        const CirculationEntry& c = circulationLists[k];
+        if (trainNumber != c.train) continue;
+        const char* other = choice == c.ifRuns ? c.otherwise : c.ifRuns;
+        if (trainInService(w, choice) && !trainInService(w, other)) return other;
+    }
+    return choice;
 }
 
 void writeTrainsetPlan(World& w) {

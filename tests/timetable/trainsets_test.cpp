@@ -249,3 +249,28 @@ TEST(Circulation, TheDateStaysTheStartDateAfterMidnight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start at 07:00 in the season places 8010 at KO while 8007 comes down to become it: the
+// set runs as the list's other train while that one is free, and as the day's train otherwise.
+TEST(Circulation, ASetWhoseListTrainAlreadyRunsTakesTheOtherTrain) {
+    PlanRig rig("taken", 10, 6, 2001, 7);
+    setCirculationDate(rig.w(), 10, 6, 2001);
+    World& w = rig.w();
+    EXPECT_EQ(continuationOf(w, "8007"), "8010");
+    w.layout.stationTracks[23].trainNumber = "8010";  // KO 2
+    EXPECT_EQ(continuationOf(w, "8007"), "8008");
+    w.layout.lineSections[19].trainNumber = "8008";  // both are running: the day's train, withdrawn at the turnaround
+    w.layout.lineSections[19].state = 'O';
+    EXPECT_EQ(continuationOf(w, "8007"), "8010");
+    w.layout.lineSections[19].state = 'V';  // a line section keeps a number only while occupied
+    EXPECT_EQ(continuationOf(w, "8007"), "8008");
+    w.layout.stationTracks[23].trainNumber.clear();
+    w.ilk.setRoutes[3].startId = 41;  // a set route holding the train counts as well
+    w.ilk.setRoutes[3].trainNumber = "8010";
+    EXPECT_EQ(continuationOf(w, "8007"), "8008");
+    EXPECT_EQ(continuationOf(w, "8102"), "");
+}
+
+}  // namespace

@@ -165,7 +165,9 @@ TEST(Movement, TerminatingTrainTurnsIntoItsCirculationSuccessor) {
 TEST(Movement, ASecondTrainsetForATrainAlreadyOnTheRailwayIsWithdrawn) {
     MiniRailway r("withdraw", trains());
     setCirculationDate(r.w(), 10, 6, 2001);  // 8104 continues as 8157 ...
-    r.stand("8157", at(6, 0));               // ... which already stands at LH
+    r.stand("8157", at(6, 0));               // ... which already stands at LH,
+    r.w().layout.lineSections[2].trainNumber = "8107";  // and the list's other train runs on the line
+    r.w().layout.lineSections[2].state = 'O';
     const int tonesBefore = r.messageTones();
     arriveAt(r, at(5, 15), "8104");
     auto events = r.protocol();

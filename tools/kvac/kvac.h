@@ -15,6 +15,9 @@ struct CompileContext {
     // Filled by compileLayout, so the later steps can check against the layout.
     LayoutTables layout;
     bool layoutLoaded = false;
+    // Asked for by --start-cases: the start hours that lose or withdraw a set, by date.
+    bool wantStartCases = false;
+    std::string startCaseReport;
 };
 
 // KVA.STU, KVA.TRU, KVA.NAV, KVA.DOK from data/layout/.

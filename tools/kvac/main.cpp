@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--data") == 0) ctx.dataDir = argv[i + 1];
         if (std::strcmp(argv[i], "--out") == 0) ctx.outDir = argv[i + 1];
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--start-cases") == 0) ctx.wantStartCases = true;
     try {
         compileLayout(ctx);
         compileRoutes(ctx);
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     } catch (const ProgramExit& e) {
         return e.code;
     }
+    if (ctx.wantStartCases) std::fputs(ctx.startCaseReport.c_str(), stdout);
     for (const std::string& e : ctx.errors) std::fprintf(stderr, "kvac: %s\n", e.c_str());
     if (!ctx.errors.empty())
         std::fprintf(stderr, "kvac: %zu fault(s) in %s; a file whose source has a fault is not written\n",

@@ -39,6 +39,9 @@ TimetableRecord recordOf(const TimetableTrain& t);
 struct TimetableCheckInputs {
     const LayoutTables* layout = nullptr;
     const std::vector<RouteDefinition>* routes = nullptr;
+    // When given, receives a table of the start hours at which the program's plan cannot keep
+    // every set running, with the dates of the period each case falls on.
+    std::string* startCaseReport = nullptr;
 };
 
 void validateTimetable(const std::vector<TimetableTrain>& trains, const TimetableCheckInputs& in,

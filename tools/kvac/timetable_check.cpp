@@ -62,6 +62,56 @@ int tenths(int length, int speed) { return int(runningTime(length, speed)); }
 // Until the tail of a train has run off a section: the rule over the section and the train.
 int clearing(int length, const TimetableTrain& t, int speed) { return tenths(length + t.length, speed); }
 
+// What a start at an hour does to a set: "withdrawn" (it arrives to become a train another set
+// already runs), "twice" (it runs a train the day has already seen), "replaced" (its plan record
+// is overwritten by a later one on the same track), "lost" (the set that the day from midnight
+// has at that hour is not placed, so `train` and its successors do not run).
+struct StartFinding {
+    int hour;
+    std::string kind, train, other;
+};
+// The start hours at which the program's fixed plan makes it impossible to keep a set
+// running, each with what happens instead (docs/timetable-resolutions.md lists them by date).
+struct StartCase {
+    int hour;
+    const char* kind;
+    const char* train;
+    const char* reason;
+};
+const StartCase startCases[] = {
+    {5, "lost", "8104",
+     "1004 brings the set to LH at 04:56 and 8104 leaves at 05:03; the plan has no record for it at 05:00 and the depot run "
+     "has passed, so 8104 and its successors (8107/8157, 8110, 8115, 8122, 8125, 8130, 8135, 8164) do not run"},
+    {7, "withdrawn", "8009",
+     "outside the season the day has one cog set, 8007 at OJ, but the plan also places 8010 on KO 2; 8007 arrives to become "
+     "8010, which runs already, and goes on as the list's other train 8008, then 8009, which reaches KO to become 8010 "
+     "again and is withdrawn; every train of the day runs"},
+    {8, "lost", "1008",
+     "the depot run 1008 (07:56-08:06) has passed and 8108 is first in the plan at 09:00: 8108, 8113, 8120 and 8123/N8121 do "
+     "not run"},
+    {8, "withdrawn", "8157",
+     "the plan places 8110 on LH 1 on every day and 8157 at BJ on the days 8157 runs: 8157 reaches LH to become 8110, which "
+     "the placed set runs already, and is withdrawn; every train of the day runs"},
+    {8, "lost", "8157",
+     "on the days neither 8107 nor 8157 runs the lists still turn 8104 into 8157, which the plan does not place at 08:00; "
+     "8110 on LH 1 takes its set's place, so only 8157's run from BJ to LH is missing"},
+    {8, "lost", "8008",
+     "on season days outside group B the plan places only 8010 at KO, but the season has two cog sets: 8008 and the trains "
+     "its set runs (8051, 8052, 8053, 8014, 8017 ... 8041, 2002) do not run, 8010's set runs its own"},
+    {15, "replaced", "8119", "the plan places 8119 and then N8119 on NJ 1; N8119 stays on the track"},
+    {15, "lost", "8126",
+     "the set of 8119 stands at LH as 8126 at 15:00, where the plan has no record: 8126, 8131, 8134, 8139 and 1015 do not "
+     "run"},
+    {15, "lost", "1014", "the depot run 1014 (14:55-15:05) has passed and N8124 is first in the plan at 16:00: N8124, 8129, "
+     "8132, 8137/N8135 and 1013 do not run"},
+    {16, "replaced", "8125", "the plan places 8125 and then N8124 on HR 1; N8124 stays on the track"},
+    {16, "lost", "8125", "with 8125 replaced on HR 1, 8125, 8130, 8135 and 8164 do not run"},
+    {18, "lost", "2000",
+     "in winter 8060 runs on as 8033 and 2000 although group D does not run; the plan places 2000 only with 8033, so that "
+     "set's last trip into dKO is missing"},
+};
+constexpr int startCaseCount = sizeof startCases / sizeof startCases[0];
+
 using Index = std::map<std::string, const TimetableTrain*>;
 
 struct Checker {
@@ -69,6 +119,7 @@ struct Checker {
     const TimetableCheckInputs& in;
     std::vector<std::string>& errors;
     Index byNumber;
+    std::vector<std::vector<CirculationDate>> startCaseDates = std::vector<std::vector<CirculationDate>>(startCaseCount);
 
     void error(const std::string& m) { errors.push_back("timetable: " + m); }
     const TimetableTrain* find(std::string_view n) const {
@@ -533,6 +584,191 @@ struct Checker {
         }
     }
 
+    // ---- every start hour of every day ----
+    // A start at an hour places the plan's trains of that hour and offers the depot runs from
+    // then on; each set then runs on as its trains' next trains, by the lists of the day. A set
+    // is withdrawn when it arrives to become a train that another set is already running;
+    // the lists give such a set the entry's other train when that one is free (the program's
+    // continuation does the same).
+    struct StartRun {
+        std::set<std::string> ran;
+        std::map<std::string, std::string> predecessor;
+        std::vector<StartFinding> findings;
+    };
+    StartRun startRun(const CirculationDate& date, int hour) const {
+        StartRun r;
+        struct Set {
+            std::string train;
+            bool overnight = false;
+        };
+        std::vector<Set> sets;
+        std::vector<std::pair<std::string, int>> records;
+        for (int k = 0; k < trainsetPlanLength; ++k) {
+            const char* train = nullptr;
+            int element = 0;
+            if (trainsetPlan[k].hour == hour && plannedRecord(trainsetPlan[k], date, &train, &element)) records.push_back({train, element});
+        }
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            bool replaced = false;
+            for (std::size_t j = i + 1; j < records.size(); ++j) replaced |= records[j].second == records[i].second;
+            const TimetableTrain* t = find(records[i].first);
+            if (replaced || !t) {
+                if (replaced) r.findings.push_back({hour, "replaced", records[i].first});
+                continue;
+            }
+            const bool overnight = hour >= 21 && firstDeparture(*t) < noonMinute && t->stops.front().station == trainsetStationNumber(records[i].second);
+            sets.push_back({records[i].first, overnight});
+            r.ran.insert(records[i].first);
+        }
+        std::vector<std::pair<int, std::string>> depotRuns;
+        for (const DepotConstants& d : depots)
+            for (int k = 0; k < d.scheduleLength; ++k)
+                if (d.schedule[k].minute >= hour * 60 && (std::string_view(d.schedule[k].trainNumber) != "2003" || runsOn("8002", date)))
+                    depotRuns.push_back({d.schedule[k].minute, d.schedule[k].trainNumber});
+        auto inService = [&](const std::string& n) {
+            for (const Set& s : sets)
+                if (s.train == n) return true;
+            return false;
+        };
+        for (;;) {
+            // The next event: a set reaching its destination, or a depot run.
+            int at = 1 << 30;
+            Set* arriving = nullptr;
+            for (Set& s : sets) {
+                const TimetableTrain* t = s.train.empty() || s.overnight ? nullptr : find(s.train);
+                if (t && arrivalAtEnd(*t) < at) at = arrivalAtEnd(*t), arriving = &s;
+            }
+            auto run = std::min_element(depotRuns.begin(), depotRuns.end());
+            if (run != depotRuns.end() && run->first <= at) {
+                sets.push_back({run->second});
+                r.ran.insert(run->second);
+                depotRuns.erase(run);
+                continue;
+            }
+            if (!arriving) break;
+            const TimetableTrain& t = *find(arriving->train);
+            std::string next = t.next;
+            if (next == "*") {
+                next = continuationOn(t.number, date);
+                for (int k = 0; k < circulationListLength; ++k) {
+                    const CirculationEntry& c = circulationLists[k];
+                    if (t.number != c.train) continue;
+                    const std::string other = next == c.ifRuns ? c.otherwise : c.ifRuns;
+                    if (inService(next) && !inService(other)) next = other;
+                }
+            }
+            const TimetableTrain* n = t.stops.back().station >= 10 ? nullptr : find(next);
+            if (!n) {
+                arriving->train.clear();
+            } else if (inService(next)) {
+                r.findings.push_back({hour, "withdrawn", t.number, next});
+                arriving->train.clear();
+            } else {
+                arriving->overnight = nextMorning(t, *n);
+                if (r.ran.count(next) && !arriving->overnight) r.findings.push_back({hour, "twice", next});
+                r.predecessor[next] = t.number;
+                r.ran.insert(next);
+                arriving->train = next;
+            }
+        }
+        return r;
+    }
+
+    // Days as ranges, "10.06.-16.09.2001, 15.12.2001".
+    static std::string dateRanges(const std::vector<CirculationDate>& dates) {
+        const std::vector<CirculationDate> all = validityDays();
+        if (dates.size() == all.size()) return "every day of the period";
+        std::string out;
+        std::size_t i = 0;
+        auto index = [&](const CirculationDate& d) {
+            for (std::size_t k = 0; k < all.size(); ++k)
+                if (all[k].day == d.day && all[k].month == d.month && all[k].year == d.year) return k;
+            return all.size();
+        };
+        auto text = [](const CirculationDate& d, bool year) {
+            char b[16];
+            std::snprintf(b, sizeof b, year ? "%02d.%02d.%d" : "%02d.%02d.", d.day, d.month, d.year);
+            return std::string(b);
+        };
+        while (i < dates.size()) {
+            std::size_t j = i;
+            while (j + 1 < dates.size() && index(dates[j + 1]) == index(dates[j]) + 1 && dates[j + 1].year == dates[i].year) ++j;
+            out += (out.empty() ? "" : ", ") + (j == i ? text(dates[i], true) : text(dates[i], false) + "-" + text(dates[j], true));
+            i = j + 1;
+        }
+        return out;
+    }
+    std::string startCaseTable() const {
+        std::string out = "| start | set | what happens | dates |\n|---|---|---|---|\n";
+        for (int k = 0; k < startCaseCount; ++k) {
+            if (startCaseDates[k].empty()) continue;
+            const StartCase& c = startCases[k];
+            out += "| " + hm(c.hour * 60) + " | " + c.train + " (" + c.kind + ") | " + c.reason + " | " + dateRanges(startCaseDates[k]) + " |\n";
+        }
+        return out;
+    }
+
+    // A calendar alternative with the same run and next train stands in for the train.
+    bool ranOrTwin(const StartRun& r, const TimetableTrain& t) const {
+        for (const std::string& n : r.ran) {
+            const TimetableTrain* o = find(n);
+            if (n == t.number || (o && o->next == t.next && o->stops.size() == t.stops.size() &&
+                                  std::equal(o->stops.begin(), o->stops.end(), t.stops.begin(), [](const TimetableStop& a, const TimetableStop& b) {
+                                      return a.station == b.station && a.arrival == b.arrival && a.departure == b.departure;
+                                  })))
+                return true;
+        }
+        return false;
+    }
+
+    void startHours() {
+        std::set<std::string> reported;
+        // Days on which every train the plan or the lists depend on runs alike start alike.
+        std::map<std::vector<bool>, std::vector<StartRun>> runs;
+        for (const CirculationDate& date : validityDays()) {
+            std::vector<bool> key{runsOn("8002", date)};
+            for (int k = 0; k < trainsetPlanLength; ++k)
+                if (trainsetPlan[k].condition) key.push_back(runsOn(trainsetPlan[k].condition, date));
+            for (int k = 0; k < circulationListLength; ++k) key.push_back(runsOn(circulationLists[k].ifRuns, date));
+            std::vector<StartRun>& byHour = runs[key];
+            if (byHour.empty()) {
+                for (int h = 0; h < 24; ++h) byHour.push_back(startRun(date, h));
+                // The trains the day from midnight still runs after the hour, that this start does not.
+                const StartRun& day = byHour[0];
+                for (int h = 1; h < 24; ++h)
+                    for (const std::string& n : day.ran) {
+                        StartRun& r = byHour[h];
+                        const TimetableTrain* t = find(n);
+                        if (!t || arrivalAtEnd(*t) <= h * 60 || ranOrTwin(r, *t)) continue;
+                        auto p = day.predecessor.find(n);
+                        const bool headOfChain = p == day.predecessor.end() || ranOrTwin(r, *find(p->second)) ||
+                                                 arrivalAtEnd(*find(p->second)) <= h * 60;
+                        if (headOfChain) r.findings.push_back({h, "lost", n});
+                    }
+            }
+            for (int h = 0; h < 24; ++h) {
+                const StartRun& r = byHour[h];
+                for (const StartFinding& f : r.findings) {
+                    const StartCase* named = nullptr;
+                    for (const StartCase& c : startCases)
+                        if (c.hour == f.hour && f.kind == c.kind && f.train == c.train) named = &c;
+                    if (named) {
+                        startCaseDates[named - startCases].push_back(date);
+                        continue;
+                    }
+                    std::string what = f.kind == "withdrawn" ? "the set of " + f.train + " is withdrawn: " + f.other + " already runs"
+                                     : f.kind == "twice"     ? f.train + " runs twice"
+                                     : f.kind == "replaced"  ? f.train + " is placed and replaced on its track by a later record"
+                                                             : "the set that runs " + f.train + " from midnight is missing";
+                    char d[16];
+                    std::snprintf(d, sizeof d, "%02d.%02d.%d", date.day, date.month, date.year);
+                    if (reported.insert(f.kind + f.train + std::to_string(h)).second)
+                        error("a start at " + hm(h * 60) + " on " + d + " (and maybe other days): " + what);
+                }
+            }
+        }
+    }
+
     // ---- one day of running from midnight ----
     struct Leg {
         int line;
@@ -700,6 +936,8 @@ void validateTimetable(const std::vector<TimetableTrain>& trains, const Timetabl
         c.directionsAndRunningTimes();
         c.plan();
         c.runningDays();
+        c.startHours();
+        if (in.startCaseReport) *in.startCaseReport = c.startCaseTable();
     }
     // Several calendar variants find the same fault; each is reported once.
     std::set<std::string> reported;

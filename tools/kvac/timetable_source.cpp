@@ -175,6 +175,7 @@ void compileTimetable(CompileContext& ctx) {
     TimetableCheckInputs in;
     if (ctx.layoutLoaded) in.layout = &ctx.layout;
     if (routesOk) in.routes = &routes;
+    if (ctx.wantStartCases) in.startCaseReport = &ctx.startCaseReport;
     if (ctx.errors.size() == before) validateTimetable(trains, in, ctx.errors);
     if (ctx.errors.size() != before) return;
     Bytes out;
