@@ -98,6 +98,11 @@ const StartCase startCases[] = {
     {8, "lost", "8008",
      "on season days outside group B the plan places only 8010 at KO, but the season has two cog sets: 8008 and the trains "
      "its set runs (8051, 8052, 8053, 8014, 8017 ... 8041, 2002) do not run, 8010's set runs its own"},
+    {9, "stuck", "8013",
+     "the plan puts the cog train 8013 on OJ 1, a main-line track with no route to KO: it stays there, named in the message "
+     "bar, and 8010 arriving at OJ the next morning to become 8013 is withdrawn"},
+    {9, "lost", "8054", "in season, with 8013 stuck on OJ 1, 8054, 8055, 8056, 8059/8057, 8060, 8033 and 2000 do not run"},
+    {9, "lost", "8014", "outside the season, with 8013 stuck on OJ 1, the cog line has no set: 8014 and the trains after it do not run"},
     {15, "replaced", "8119", "the plan places 8119 and then N8119 on NJ 1; N8119 stays on the track"},
     {15, "lost", "8126",
      "the set of 8119 stands at LH as 8126 at 15:00, where the plan has no record: 8126, 8131, 8134, 8139 and 1015 do not "
@@ -595,6 +600,19 @@ struct Checker {
         std::map<std::string, std::string> predecessor;
         std::vector<StartFinding> findings;
     };
+    bool leavesTrack(const TimetableTrain& t, int element) const {
+        if (!in.layout || !in.routes) return true;
+        for (int i = 1; i <= stationTrackCount; ++i) {
+            const StationTrack& st = in.layout->stationTracks[i];
+            if (st.elementId != element) continue;
+            for (std::size_t k = 0; k + 1 < t.stops.size(); ++k) {
+                if (t.stops[k].station != st.stationIndex) continue;
+                const LegLine* ll = legLine(t.stops[k].station, t.stops[k + 1].station);
+                return ll && (!exitRoutes(st.exitSignalL, ll->line).empty() || !exitRoutes(st.exitSignalP, ll->line).empty());
+            }
+        }
+        return true;
+    }
     StartRun startRun(const CirculationDate& date, int hour) const {
         StartRun r;
         struct Set {
@@ -617,7 +635,10 @@ struct Checker {
                 continue;
             }
             const bool overnight = hour >= 21 && firstDeparture(*t) < noonMinute && t->stops.front().station == trainsetStationNumber(records[i].second);
-            sets.push_back({records[i].first, overnight});
+            // A train the plan puts on a track with no route towards its next stop stays there.
+            const bool stuck = !leavesTrack(*t, records[i].second);
+            if (stuck) r.findings.push_back({hour, "stuck", records[i].first});
+            sets.push_back({records[i].first, overnight || stuck});
             r.ran.insert(records[i].first);
         }
         std::vector<std::pair<int, std::string>> depotRuns;
@@ -757,6 +778,7 @@ struct Checker {
                         continue;
                     }
                     std::string what = f.kind == "withdrawn" ? "the set of " + f.train + " is withdrawn: " + f.other + " already runs"
+                                     : f.kind == "stuck"     ? f.train + " is placed on a track with no route towards its next stop"
                                      : f.kind == "twice"     ? f.train + " runs twice"
                                      : f.kind == "replaced"  ? f.train + " is placed and replaced on its track by a later record"
                                                              : "the set that runs " + f.train + " from midnight is missing";
