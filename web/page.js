@@ -72,7 +72,7 @@
   }
 
   function updateButtons() {
-    for (const name of outputs) buttons[name].disabled = page.readFile(name) === null;
+    for (const name of outputs) buttons[name].disabled = !fs().analyzePath(storageDir + '/' + name).exists;
   }
 
   function download(name) {
@@ -100,6 +100,8 @@
     mainLoop: false,
     simTime: -1,       // tenths of simulated time the last picture shows
     frames: 0,
+    presentedAt: null, // performance.now() of the last picture
+    tones: [],         // the last tones played, as [hz, ms]
     firstDiagramMs: null,  // performance.now() when the diagram first reached the canvas
     exitCode: null,
     stores: 0,         // completed stores of the files
@@ -127,6 +129,7 @@
       }
       if (y1 > y0) ctx.putImageData(image, 0, 0, 0, y0, W, y1 - y0);
       page.simTime = simTime;
+      page.presentedAt = performance.now();
       page.frames++;
       if (mainLoop && page.firstDiagramMs === null) page.firstDiagramMs = performance.now();
       page.mainLoop = !!mainLoop;
@@ -152,6 +155,8 @@
       const t = audio.currentTime;
       osc.start(t);
       osc.stop(t + ms / 1000);
+      page.tones.push([hz, ms]);
+      if (page.tones.length > 20) page.tones.shift();
     },
 
     // Copies the files into the browser's storage when they changed since the last copy

@@ -114,6 +114,8 @@ test('the diagram, a set route and F1 look as the native run shows them', async 
   await new Promise((r) => setTimeout(r, 500));
   const f1 = await settledCanvas();
   assert.ok(f1.simTime > route.simTime);
+  // The place window's click of the speaker, through Web Audio, which the first click started.
+  assert.deepEqual(await page.evaluate(() => window.stavadloPage.tones), [[50, 10]]);
 
   const dir = runNative(nativeStart, [
     `click ${signal1.join(' ')}`, `click ${track104.join(' ')}`, `move ${restingPlace.join(' ')}`,
