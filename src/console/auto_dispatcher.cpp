@@ -25,7 +25,7 @@ constexpr SimTime lookInterval = 30;            // tenths: three simulated secon
 constexpr SimTime reservationLifetime = 36000;  // an hour: a reservation never outlives its train's run
 constexpr SimTime refusalPause = 300;           // a refused route is not clicked again for 30 s
 constexpr SimTime lineClearing = 300;           // from a train reaching an entry signal to its line being free
-constexpr SimTime depotEarly = 300;             // a service train is let out to arrive up to 30 s early
+constexpr SimTime depotEarly = 600;             // a service train reaches the entry signal up to a minute early
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
 char signalState(const World& w, int id) {
@@ -143,17 +143,15 @@ SimTime readyAt(const World& w, const StationTrack& t) {
     return std::max(now, t.departureTime + 1);
 }
 
-// When the train of record r, ready on track t at `ready`, reaches the entry signal at the far
-// end of `exit`; *need gets the moment its head enters the last line section, by which its
-// entry route must be set for it not to stop.
-SimTime atEntrySignal(const World& w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
-                      SimTime ready, SimTime* need) {
+// When the train of record r, ready on track t at `ready` and leaving by `exit`, has its head
+// enter the last line section before the far station's entry signal: its entry route must be
+// set by then, or it is held there.
+SimTime entryDue(const World& w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
+                 SimTime ready) {
     SimTime last = 0;
     const SimTime line =
         lineRunTime(w, lineSectionOfTarget(exit.def.routeTarget), exit.direction, r.maxSpeed, &last);
-    const SimTime at = ready + pullOutTime(w, t) + routeRunTime(w, exit.def, r.maxSpeed, true) + line;
-    if (need) *need = at - last;
-    return at;
+    return ready + pullOutTime(w, t) + routeRunTime(w, exit.def, r.maxSpeed, true) + line - last;
 }
 
 // How well track ti suits a train arriving with record r: 2 when the train (or, at its
@@ -221,8 +219,8 @@ SimTime freeFrom(World& w, int ti, int line, int depth) {
     if (!depotLine) ready = std::max(ready, lineFreeFor(w, lineOfExit(*exit), exit->direction, ti));
     if (ready == idleTime) return idleTime;
     if (!depotLine) {
-        const SimTime there = atEntrySignal(w, t, *exit, r, ready, nullptr);
-        if (roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, depth).empty()) return idleTime;
+        const SimTime due = entryDue(w, t, *exit, r, ready);
+        if (roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, depth).empty()) return idleTime;
     }
     const int len = w.layout.trackSections[t.section].length;
     return ready + runningTime(len + r.trainLength, stationSpeedLimit);
@@ -286,19 +284,20 @@ void answerDepotPrompts(World& w) {
         const int signal = lineChainEnd(w, c.stationEndSection, false);
         if (signal <= 200) continue;
         TimetableRecord r;
-        SimTime atSignal = w.console.simTime + 3000;  // the depot line's run up to the station end section
+        // The depot line's run up to the station end section, where the entry route is due.
+        const SimTime due = w.console.simTime + 3000;
         if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
-            atSignal += lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
             if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < 1440) {
                 // Not sooner than needed: an early service train holds a track that others need.
-                const SimTime due = datedMinute(w, r.arrivalTime[m]);
-                if (due - depotEarly > atSignal + 300 && due - w.console.simTime < tenthsPerDay / 2) continue;
+                const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
+                const SimTime arrival = datedMinute(w, r.arrivalTime[m]);
+                if (atSignal < arrival - depotEarly && arrival - w.console.simTime < tenthsPerDay / 2) continue;
             }
         } else {
             r = TimetableRecord{};
             r.trainNumber = d.depotRunTrain;
         }
-        const std::vector<Room> rooms = roomsAt(w, signal, r, c.line, atSignal, foresight);
+        const std::vector<Room> rooms = roomsAt(w, signal, r, c.line, due + lookInterval, foresight);
         if (rooms.empty()) continue;
         // A click in the middle of the prompt box's "ANO".
         ConsoleState& con = w.console;
@@ -327,11 +326,11 @@ void sendOffStandingTrains(World& w) {
         if (exit == nullptr || !looksSettable(w, *exit)) continue;
         int arrivalTrack = 0;
         if (exit->farSignal != 0) {
-            // Never send a train onto a single-track line towards a station that will not
-            // have taken it in by the time it reaches the entry signal.
-            const SimTime there = atEntrySignal(w, t, *exit, r, readyAt(w, t), nullptr);
-            std::vector<Room> rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, 0);
-            if (rooms.empty()) rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), there, foresight);
+            // Never send a train onto a single-track line towards a station that will not have
+            // a track for it by the time its entry route is due.
+            const SimTime due = entryDue(w, t, *exit, r, readyAt(w, t)) + lookInterval;
+            std::vector<Room> rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, 0);
+            if (rooms.empty()) rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, foresight);
             if (rooms.empty()) continue;
             arrivalTrack = rooms.front().track;
         }
