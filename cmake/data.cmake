@@ -6,7 +6,7 @@ target_include_directories(stavadlo_kvac_lib PUBLIC tools)
 target_link_libraries(stavadlo_kvac_lib PUBLIC stavadlo_core tomlplusplus::tomlplusplus)
 
 add_executable(kvac tools/kvac/main.cpp)
-target_link_libraries(kvac PRIVATE stavadlo_kvac_lib)
+target_link_libraries(kvac PRIVATE stavadlo_kvac_lib CLI11::CLI11)
 
 # The build tree's share/stavadlo always holds the current railway data files.
 set(STAVADLO_DATA_OUT ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo)

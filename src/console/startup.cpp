@@ -66,16 +66,16 @@ int runProgram(World& w, const StartOptions& options) {
     Platform& pc = *w.pc;
     Graphics& g = w.gfx();
 
-    // 1. The display driver and the fonts are compiled into the program; a font table that
-    //    came out empty from the build ends the program without a word.
+    // The display driver and the fonts are compiled into the program; a font table that came
+    // out empty from the build ends the program without a word.
     if (!registerFonts()) throw ProgramExit{1};
     // Random numbers come from the PC clock also when the parameters screen is skipped; in
     // headless runs that clock is virtual, so the run stays repeatable.
     RealTime t = pc.now();
     pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
 
-    // 2. Without all six data files the program cannot work correctly, nor with a damaged
-    //    one; either is told while the screen is still in text mode.
+    // Without all six data files the program cannot work correctly, nor with a damaged one;
+    // either is told while the screen is still in text mode.
     if (!checkDataFiles(w.files())) {
         pc.textClear();
         for (const char* line : missingDataFileLines) pc.textWriteLine(line);
@@ -83,12 +83,12 @@ int runProgram(World& w, const StartOptions& options) {
     }
     checkDataContents(w);
 
-    // 3. Graphics screen; empty interlocking tables.
+    // Only now the graphics screen, with no route set and no release timer running.
     pc.openGraphics();
     g.clear();
     clearInterlockingTables(w);
 
-    // 4., 5. Title and parameters, unless the command line gave the date and hour.
+    // The operator chooses the date and hour, unless the command line gave them.
     if (options.haveDate) {
         w.console.simDay = uint16_t(options.day);
         w.console.simMonth = uint16_t(options.month);
@@ -99,11 +99,12 @@ int runProgram(World& w, const StartOptions& options) {
         chooseParameters(w);
     }
 
-    // 6., 7. The diagram and the button panel.
+    // The layout is read and drawn with the start date known, then the buttons beside it.
     loadLayout(w);
     drawButtonPanel(w);
 
-    // 8. First values of the console state.
+    // A fresh shift: speed 1, nothing selected, every line without a direction, no prompt
+    // open, and the clock readouts forced to draw on the first pass.
     ConsoleState& c = w.console;
     c.quitRequested = false;
     c.speedFactor = 1;
@@ -121,19 +122,20 @@ int runProgram(World& w, const StartOptions& options) {
     pc.setPointer(320, 240);
     pc.setVerticalRange(80, 479);
 
-    // 9. Frame around the clock and date readouts.
+    // Frame around the clock and date readouts.
     g.setColor(DarkGray);
     g.rectangle(1, 1, 72, 67);
 
-    // 10.-12. Output files, created afresh.
+    // The protocol and the journal start afresh with every run.
     createProtocol(w);
     w.files().create("DENIK.TXT");
     writeJournalHeading(w);
 
-    // 13. Speed indicator.
+    // Speed indicator.
     drawSpeed(w);
 
-    // 14. Trainsets of the start hour, depot runs, departure board.
+    // The trains come after the layout and the files: placing one draws it and may write to
+    // the protocol, and the board lists the trains placed.
     placeTrainsets(w);
     initDepotRuns(w);
     buildBoard(w);
@@ -141,7 +143,7 @@ int runProgram(World& w, const StartOptions& options) {
 
     if (options.autoDispatch) w.autoDispatch.enabled = true;
 
-    // 15. Date readout, pointer, main loop.
+    // Date readout and pointer, then the shift runs until the operator quits.
     drawDate(w);
     showPointer(w);
     c.elementId = 0;

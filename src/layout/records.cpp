@@ -1,6 +1,6 @@
-// Byte codecs of the four layout records. The files were written by a program that dumped its
-// in-memory records, so each offset below is where that field sat: little-endian integers,
-// strings as a length byte followed by the full capacity of character bytes.
+// Byte codecs of the four layout records. Every record has a fixed size and each field a fixed
+// offset: little-endian integers, strings as a length byte followed by the full capacity of
+// character bytes, so a record is read and written by position alone.
 #include "layout/records.h"
 
 void putU8(Bytes& out, uint8_t v) { out.push_back(v); }

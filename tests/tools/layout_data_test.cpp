@@ -2,9 +2,11 @@
 // stops it with the place named, and the compiled railway draws every clickable element.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/world.h"
@@ -95,6 +97,25 @@ TEST(LayoutCompiler, WritesIndexesTheSourcesLeaveOutAsEmptySections) {
     Bytes empty = {'V', 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F};
     empty.resize(25, 0);
     EXPECT_EQ(record("KVA.STU", 25, 20), empty);
+}
+
+// The built compiler: a mistyped option is refused before anything is written, rather than
+// compiling from and into the defaults as if it had not been given.
+TEST(LayoutCompiler, TheCommandLineRefusesWhatItDoesNotKnow) {
+    const std::string out = scratchDir("cli");
+    const std::string kvac = std::string(STAVADLO_BINARY_DIR) + "/kvac";
+    const auto run = [&](const std::string& args) {
+        const std::string command = "cd '" + out + "' && '" + kvac + "' " + args + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const char* args : {"--dat data", "--data", "extra", "--out . --verbose"}) {
+        EXPECT_NE(run(std::string("--data '") + sourceData + "' " + args), 0) << args;
+        EXPECT_TRUE(fs::is_empty(out)) << args;
+    }
+    EXPECT_EQ(run("--data '" + sourceData + "' --out ."), 0);
+    for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+        EXPECT_EQ(readFile(out + "/" + f), readFile(std::string(STAVADLO_BINARY_DIR) + "/share/stavadlo/" + f)) << f;
 }
 
 TEST(LayoutCompiler, EveryClickableElementIsDrawnInsideItsRectangle) {

@@ -1,7 +1,8 @@
 // kvac: compiles the readable railway sources of data/ into the binary KVA files.
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "common/types.h"
 #include "kvac/kvac.h"
@@ -10,12 +11,11 @@ int main(int argc, char** argv) {
     CompileContext ctx;
     ctx.dataDir = "data";
     ctx.outDir = ".";
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0) ctx.dataDir = argv[i + 1];
-        if (std::strcmp(argv[i], "--out") == 0) ctx.outDir = argv[i + 1];
-    }
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--start-cases") == 0) ctx.wantStartCases = true;
+    CLI::App app{"Compiles the readable railway sources into the six KVA files"};
+    app.add_option("--data", ctx.dataDir, "folder holding the railway's TOML sources (default: data)");
+    app.add_option("--out", ctx.outDir, "folder the KVA files are written to (default: .)");
+    app.add_flag("--start-cases", ctx.wantStartCases, "print how every start hour of every date is served");
+    CLI11_PARSE(app, argc, argv);
     try {
         compileLayout(ctx);
         compileRoutes(ctx);
