@@ -35,7 +35,7 @@ record() {
     work=$(mktemp -d)
     "$build/stavadlo-day" --data "$data" --work "$work" -v >"$out/day/summary.txt" 2>&1 || true
     # The summary ends with the time the matrix took, which no build repeats.
-    sed -i -E 's/; [0-9.]+ s$//' "$out/day/summary.txt"
+    sed -i -E "s/; ([0-9]+ jobs, )?[0-9.]+ s\$//" "$out/day/summary.txt"
     local run
     for run in "$work"/*/; do
         run=$(basename "$run")
