@@ -30,6 +30,9 @@ int64_t secondsLeftInPeriod(const DayRunOptions& o) {
     return int64_t((end - start).count()) * 86400 - int64_t(o.hour) * 3600 - 30;
 }
 
+// Reads the run's protocol through the punctuality report and fills in the verdict.
+void judge(const DayRunOptions& o, World& w, DayResult& result);
+
 }  // namespace
 
 DayResult runWholeDay(const DayRunOptions& o) {
@@ -48,7 +51,18 @@ DayResult runWholeDay(const DayRunOptions& o) {
         result.exitCode = e.code;
     }
     if (result.exitCode != 0) result.problems.push_back("the run ended with exit code " + std::to_string(result.exitCode));
+    try {
+        judge(o, w, result);
+    } catch (const ProgramExit&) {
+        // The files' error has gone to standard error already.
+        result.problems.push_back("the run's protocol or timetable could not be read");
+    }
+    return result;
+}
 
+namespace {
+
+void judge(const DayRunOptions& o, World& w, DayResult& result) {
     Files files(o.workDir);
     const Bytes gvd = files.readRecords("KVA.GVD", timetableRecordSize);
     std::vector<TimetableRecord> timetable;
@@ -96,5 +110,6 @@ DayResult runWholeDay(const DayRunOptions& o) {
     }
     if (result.report.medianDepartureDelay && *result.report.medianDepartureDelay > 1.0)
         result.problems.push_back("median departure delay above one minute");
-    return result;
 }
+
+}  // namespace

@@ -140,6 +140,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The runs copy their data from a snapshot taken now, so that a rebuild of the data while
+    // a long matrix runs cannot mix two versions in one run.
+    const std::string snapshot = work + "/data";
+    try {
+        namespace fs = std::filesystem;
+        fs::remove_all(snapshot);
+        fs::create_directories(snapshot);
+        for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+            fs::copy_file(fs::path(data) / n, fs::path(snapshot) / n);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::fprintf(stderr, "stavadlo-day: %s\n", e.what());
+        return 2;
+    }
+
     std::printf("| date | hour | exit | trains run | arrived | under way at the end | deadlocks | held with a message | "
                 "median dep. delay | p95 dep. delay | worst dep. delay | median arr. delay | p95 arr. delay | "
                 "worst arr. delay | long waits | problems |\n");
@@ -156,14 +170,22 @@ int main(int argc, char** argv) {
         for (std::size_t i; (i = nextRun++) < starts.size();) {
             const Start& s = starts[i];
             DayRunOptions o;
-            o.dataDir = data;
+            o.dataDir = snapshot;
             o.day = s.day;
             o.month = s.month;
             o.year = s.year;
             o.hour = s.hour;
             o.hours = length;
             o.workDir = work + "/" + s.date + "-" + std::to_string(s.hour);
-            RunSummary m = summarise(s, runWholeDay(o), verbose);
+            RunSummary m;
+            try {
+                m = summarise(s, runWholeDay(o), verbose);
+            } catch (const std::exception& e) {
+                m.ok = false;
+                m.problems = {e.what()};
+                m.row = "| " + s.date + " | " + std::to_string(s.hour) + " | | | | | | | | | | | | | | 1 |\n";
+                if (verbose) m.row += "|  | | | | | | | | | | | | | | | " + std::string(e.what()) + " |\n";
+            }
             if (keep == "failed" && m.ok) std::filesystem::remove_all(o.workDir);
             std::lock_guard<std::mutex> lock(printing);
             results[i] = std::move(m);
@@ -182,7 +204,8 @@ int main(int argc, char** argv) {
     int runs = 0, failed = 0, deadlocks = 0, trainsRun = 0, trainsArrived = 0, underway = 0, held = 0, waits = 0;
     int p95Over1 = 0, worstOver3 = 0;
     std::vector<double> depMedians, arrMedians;
-    double worstDepP95 = 0, worstArrP95 = 0, worstDep = 0, worstArr = 0;
+    // Delays can be negative (early): the worst start below any.
+    double worstDepP95 = -1440, worstArrP95 = -1440, worstDep = -1440, worstArr = -1440;
     std::string worstArrP95Where;
     std::map<std::string, Case> lateCases, waitCases;
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -200,10 +223,10 @@ int main(int argc, char** argv) {
         waits += m.longWaits;
         depMedians.push_back(m.medianDep.value_or(0));
         arrMedians.push_back(m.medianArr.value_or(0));
-        worstDepP95 = std::max(worstDepP95, m.p95Dep.value_or(0));
-        worstDep = std::max(worstDep, m.worstDep.value_or(0));
-        worstArr = std::max(worstArr, m.worstArr.value_or(0));
-        if (m.p95Arr.value_or(0) > worstArrP95) {
+        if (m.p95Dep) worstDepP95 = std::max(worstDepP95, *m.p95Dep);
+        if (m.worstDep) worstDep = std::max(worstDep, *m.worstDep);
+        if (m.worstArr) worstArr = std::max(worstArr, *m.worstArr);
+        if (m.p95Arr && *m.p95Arr > worstArrP95) {
             worstArrP95 = *m.p95Arr;
             worstArrP95Where = where;
         }
@@ -230,6 +253,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (worstDepP95 == -1440) worstDepP95 = worstDep = 0;
+    if (worstArrP95 == -1440) worstArrP95 = worstArr = 0;
     std::sort(depMedians.begin(), depMedians.end());
     std::sort(arrMedians.begin(), arrMedians.end());
     const int due = trainsRun - underway;
