@@ -14,6 +14,9 @@ inline constexpr int simulatedLineSections = 24;
 inline constexpr int signalCount = 86;
 inline constexpr int stationTrackCount = 53;
 inline constexpr int stationCount = 11;          // 10 and 11 are the depots dLH and dKO
+// Longer than the whole railway; the running-time rule multiplies lengths, so the loader and
+// the data compiler both bound a section's length by it.
+inline constexpr int32_t longestSection = 100000;
 
 inline constexpr std::size_t trackSectionRecordSize = 25;
 inline constexpr std::size_t lineSectionRecordSize = 46;

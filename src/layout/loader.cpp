@@ -21,8 +21,6 @@ constexpr int firstStationTrackId = 101;
 constexpr int lastStationTrackId = 153;
 // nextP / nextL name a line section up to here, an entry signal from firstNeighbourSignalId on.
 constexpr int firstNeighbourSignalId = 201;
-// Longer than the whole railway; the running-time rule multiplies lengths, so they are bounded.
-constexpr int longestSection = 100000;
 // A standing train's number; the field could hold more, no train has more.
 constexpr std::size_t trainNumberCapacity = 6;
 

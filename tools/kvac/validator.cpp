@@ -167,6 +167,9 @@ private:
             if (!listed(LayoutTable::TrackSections, i)) continue;
             const TrackSection& s = L_.trackSections[i];
             if (s.length <= 0) fault(LayoutTable::TrackSections, i, "length", "must be more than 0 metres");
+            if (s.length > longestSection)
+                fault(LayoutTable::TrackSections, i, "length",
+                      std::to_string(s.length) + " is longer than the program takes, " + std::to_string(longestSection) + " metres");
             if ((s.x3 != 0 || s.y3 != 0) && s.x2 == 0 && s.y2 == 0)
                 fault(LayoutTable::TrackSections, i, "x2", "a third point needs a second one before it");
         }
@@ -180,6 +183,9 @@ private:
             }
             const LineSection& s = L_.lineSections[k];
             if (s.length <= 0) fault(LayoutTable::LineSections, k, "length", "must be more than 0 metres");
+            if (s.length > longestSection)
+                fault(LayoutTable::LineSections, k, "length",
+                      std::to_string(s.length) + " is longer than the program takes, " + std::to_string(longestSection) + " metres");
             for (int i = 1; i < 6; ++i)
                 if ((s.x[i] != 0 || s.y[i] != 0) && s.x[i - 1] == 0 && s.y[i - 1] == 0)
                     fault(LayoutTable::LineSections, k, "x" + std::to_string(i + 1), "a point needs the one before it");
