@@ -1,0 +1,104 @@
+// The track-number labels that loading writes over the free station tracks of the railway's
+// own layout, pixel by pixel: each label box is cleared and holds the number in dark grey,
+// and an occupied track keeps its red line with no number over it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "common/world.h"
+#include "layout/diagram.h"
+#include "layout/records.h"
+#include "platform/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path dataDir() {
+    if (const char* env = std::getenv("STAVADLO_DATA")) return env;
+    return fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
+}
+
+std::string copyOfTheRailway(const std::string& name) {
+    const fs::path d = fs::temp_directory_path() / ("stavadlo-labels-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(dataDir() / f, d / f);
+    return d.string();
+}
+
+struct Pixel {
+    int x, y, colour;
+};
+
+// What the label of a section puts on the screen, found by drawing it over a white screen:
+// every pixel it changes, box and number, with the colour it leaves there. Empty for a
+// section without a label.
+std::vector<Pixel> labelOf(int section, bool visible) {
+    HeadlessPlatform pc(fs::temp_directory_path().string(), CalendarDate{2001, 6, 10}, 0);
+    auto w = std::make_unique<World>(pc);
+    Graphics& g = w->gfx();
+    g.setFillStyle(SolidFill, White);
+    g.bar(0, 0, Graphics::width - 1, Graphics::height - 1);
+    showTrackNumber(*w, section, visible);
+    std::vector<Pixel> out;
+    for (int y = 0; y < Graphics::height; ++y)
+        for (int x = 0; x < Graphics::width; ++x)
+            if (g.getPixel(x, y) != White) out.push_back({x, y, g.getPixel(x, y)});
+    return out;
+}
+
+int mismatches(const Graphics& g, const std::vector<Pixel>& expected) {
+    int n = 0;
+    for (const Pixel& p : expected) n += g.getPixel(p.x, p.y) != p.colour;
+    return n;
+}
+
+TEST(TrackLabels, LoadingWritesTheNumberOfEveryFreeTrackAndOfNoOccupiedOne) {
+    const std::string dir = copyOfTheRailway("load");
+    // KO track 2 (section 148, the last station track of the file) comes occupied.
+    Files files(dir);
+    Bytes stu = files.readRecords("KVA.STU", trackSectionRecordSize);
+    const std::size_t at = (148 - 1) * trackSectionRecordSize;
+    TrackSection ko2 = decodeTrackSection(&stu[at]);
+    ko2.state = 'O';
+    Bytes record;
+    encodeTrackSection(ko2, record);
+    std::copy(record.begin(), record.end(), stu.begin() + long(at));
+    files.writeAll("KVA.STU", stu);
+
+    HeadlessPlatform pc(dir, CalendarDate{2001, 6, 10}, 0);
+    auto w = std::make_unique<World>(pc);
+    loadLayout(*w);
+    const Graphics& g = w->gfx();
+
+    int labelled = 0;
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        const int section = w->layout.stationTracks[i].section;
+        const std::vector<Pixel> label = labelOf(section, true);
+        if (label.empty()) continue;
+        ++labelled;
+        SCOPED_TRACE(testing::Message() << "track " << int(w->layout.stationTracks[i].elementId) << ", section " << section);
+        if (section == 148) {
+            // The red line runs on through the box, and nothing of the number is there.
+            int red = 0, grey = 0;
+            for (const Pixel& p : label) {
+                red += g.getPixel(p.x, p.y) == Red;
+                grey += p.colour == DarkGray && g.getPixel(p.x, p.y) == DarkGray;
+            }
+            EXPECT_GT(red, 0);
+            EXPECT_EQ(grey, 0);
+        } else {
+            EXPECT_EQ(mismatches(g, label), 0);
+        }
+    }
+    // Every labelled track of the diagram: LH 1, 2 ... KO 1, 2.
+    EXPECT_EQ(labelled, 26);
+}
+
+}  // namespace
