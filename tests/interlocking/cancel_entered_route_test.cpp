@@ -24,9 +24,10 @@ struct AfterClick {
 };
 
 // Sets 214 -> 145 by clicks, lets a train's head pass `passed` sections of its path, then
-// right-clicks the signal.
+// right-clicks the signal. At 03:00 the railway is quiet: nothing stands on the route's
+// sections or beside them at KL.
 AfterClick rightClickAfter(int passed) {
-    RailwayRun r("cancel-entered-" + std::to_string(passed), firstDay, 5);
+    RailwayRun r("cancel-entered-" + std::to_string(passed), firstDay, 3);
     AfterClick out;
     r.setRoute(klEntryFromHr, klTrack9a);
     r.call([&] {
