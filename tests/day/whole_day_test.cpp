@@ -2,6 +2,8 @@
 // timetable can be run on time, departing and arriving, and no train is stranded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "dayrun/day_runner.h"
@@ -20,7 +22,7 @@ TEST_P(WholeDay, RunsWithoutDeadlockAndOnTime) {
     o.dataDir = STAVADLO_BINARY_DIR "/share/stavadlo";
     o.workDir = (std::filesystem::temp_directory_path() /
                  ("stavadlo-day-" + std::to_string(s.year) + std::to_string(s.month) + std::to_string(s.day) + "-" +
-                  std::to_string(s.hour)))
+                  std::to_string(s.hour) + "-" + std::to_string(getpid())))
                     .string();
     o.day = s.day;
     o.month = s.month;
@@ -36,6 +38,7 @@ TEST_P(WholeDay, RunsWithoutDeadlockAndOnTime) {
     // Arrivals more than 3 min late are among the problems above.
     ASSERT_TRUE(r.report.p95ArrivalDelay.has_value());
     EXPECT_LE(*r.report.p95ArrivalDelay, 1.0);
+    if (!HasFailure()) std::filesystem::remove_all(o.workDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WholeDay,
