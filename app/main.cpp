@@ -57,7 +57,7 @@ int runHeadless(const Options& o) {
     hooks.snapshot = [&o, &pc](const std::string& file) {
         // Snapshots are outputs of the run, so they go where the run works.
         const std::filesystem::path path = std::filesystem::path(o.workDir) / file;
-        if (!writePalettePng(path.string(), pc->gfx())) {
+        if (!writePalettePng(path.string(), pc->shownPage())) {
             std::fprintf(stderr, "stavadlo: run-time error: cannot write the snapshot %s\n",
                          printableText(path.string()).c_str());
             throw ProgramExit{1};

@@ -4,6 +4,7 @@
 
 #include "console/auto_dispatcher.h"
 #include "console/console.h"
+#include "console/train_graph_screen.h"
 #include "interlocking/interlocking.h"
 #include "interlocking/route_geography.h"
 #include "layout/layout.h"
@@ -22,6 +23,7 @@ struct World {
     TimetableState tt;
     AutoDispatchState autoDispatch;
     RouteAtlas atlas;  // derived from the route table on first use
+    TrainGraphScreen graphScreen;  // F8
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }

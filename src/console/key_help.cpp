@@ -8,7 +8,8 @@ void showKeyHelp(World& w) {
         "F4 : Dopln vlak na tabulu", "F5 : Cest. poriadok vlaku", "F6 : Pohotovy na odchod",
         "F7 : Vyluka dopr.kolaje",
     };
-    static const char* const rightColumn[] = {"F10 : Pauza ", "  V : Vychdzie vlaky", "  K : Konciace vlaky"};
+    static const char* const rightColumn[] = {" F8 : Grafikon vlakov", "F10 : Pauza ", "  V : Vychdzie vlaky",
+                                               "  K : Konciace vlaky"};
 
     Graphics& g = w.gfx();
     beginInfoBox(w, 399);

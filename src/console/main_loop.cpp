@@ -25,7 +25,7 @@ enum OperatorMode : int16_t {
 
 // Key codes; the extended ones follow a 0.
 constexpr int keyPlus = 43, keyMinus = 45;
-constexpr int extF1 = 59, extF7 = 65, extF10 = 68, extAltX = 45;
+constexpr int extF1 = 59, extF7 = 65, extF8 = 66, extF10 = 68, extAltX = 45;
 
 // The depot symbols on the diagram, for the trip lists of the keys V and K.
 bool onDepotLH(int x, int y) { return 618 < x && x < 635 && 232 < y && y < 244; }
@@ -44,8 +44,15 @@ bool readKeyboard(World& w) {
     Platform& pc = *w.pc;
     if (!pc.keyPressed()) return false;
     int key = pc.readKey();
+    if (w.graphScreen.shown) {
+        // Any key ends the train graph, and does nothing else.
+        if (key == 0) pc.readKey();
+        closeTrainGraph(w);
+        return true;
+    }
     if (key == 0) {
         int code = pc.readKey();
+        if (code == extF8) openTrainGraph(w);
         if (extF1 <= code && code <= extF7) w.console.operatorMode = int16_t(PlaceInfo + code - extF1);
         if (code == extF10) w.console.operatorMode = Pause;
         if (code == extAltX) w.console.quitRequested = true;
@@ -142,6 +149,11 @@ void mainLoopPass(World& w) {
     SimTime before = c.simTime;
 
     readMouse(w);
+    if (w.graphScreen.shown && c.operatorMode != NoAction) {
+        // A click ends the train graph; it answers nothing on the diagram.
+        closeTrainGraph(w);
+        c.operatorMode = NoAction;
+    }
     advanceClock(w);
     advanceDate(w);
     scanTrackSections(w);
@@ -157,6 +169,7 @@ void mainLoopPass(World& w) {
     if (c.operatorMode == PlaceInfo) showPlacesUnderPointer(w);
     if (actsOnElement(c.operatorMode)) actOnElement(w);
     if (c.operatorMode == Pause) pause(w);
+    refreshTrainGraph(w);
 
     w.pc->pass(keyRead || c.operatorMode != NoAction || c.simTime != before);
 }

@@ -38,6 +38,18 @@ public:
     Graphics& gfx() { return gfx_; }
     Files& files() { return files_; }
 
+    // A second screen page, as video memory has room for: a full-screen view (the live train
+    // graph) is drawn there while the railway goes on drawing on the first page, which stays
+    // whole underneath. While the second page is shown, the display and snapshots show it.
+    Graphics& secondPage() {
+        if (!secondPage_) secondPage_ = std::make_unique<Graphics>();
+        return *secondPage_;
+    }
+    void showSecondPage(bool shown) { secondPageShown_ = shown && secondPage_; }
+    bool secondPageShown() const { return secondPageShown_; }
+    // The page the display shows.
+    const Graphics& shownPage() const { return secondPageShown_ ? *secondPage_ : gfx_; }
+
     // Opens the graphics screen: the framebuffer becomes visible. Text-mode output before it.
     virtual void openGraphics() = 0;
     virtual void closeGraphics() = 0;
@@ -82,6 +94,8 @@ public:
 
 private:
     Graphics gfx_;
+    std::unique_ptr<Graphics> secondPage_;
+    bool secondPageShown_ = false;
     Files files_;
     std::mt19937 rng_{1};
     bool mainLoopRunning_ = false;

@@ -1,5 +1,6 @@
 // PROTOKOL.DAT: one 14-byte record for every arrival on and departure from a station track,
-// for programs that evaluate a run. Written only, never read back.
+// for programs that evaluate a run. Written only, never read back; the live train graph keeps
+// its own copy of the latest events.
 #include "common/world.h"
 
 namespace {
@@ -43,6 +44,7 @@ void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stati
     record[7] = uint8_t(length);
     std::copy_n(trainNumber.data(), length, record.begin() + 8);
     w.files().append(protocolFileName, record);
+    w.traffic.graphEvents.record({eventKind, eventTime, record[5], record[6], TrainNumber(trainNumber)});
 }
 
 // At an orderly quit every train still standing on a station track is recorded as departing

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/types.h"
+#include "timetable/train_graph.h"
 
 struct World;
 struct StationTrack;
@@ -42,6 +43,8 @@ struct TrafficState {
     TrainNumber heldTrains[heldTrainCapacity];
     int heldTrainCount = 0;
     LineWait lineWaits[lineWaitSlots + 1];  // by line section, entry 0 unused
+    // What PROTOKOL.DAT received lately, for the live train graph: the file is written only.
+    GraphEventLog graphEvents;
 };
 
 // --- running-time rule ---

@@ -261,7 +261,7 @@ void SdlPlatform::drawArea(SDL_Surface* surface, const Area& a) {
     if (dx0 >= dx1 || dy0 >= dy1) return;
     const int sx0 = (dx0 - picX_) / k, sx1 = (dx1 - 1 - picX_) / k + 1;
 
-    const uint8_t* fb = gfx().pixels();
+    const uint8_t* fb = shownPage().pixels();
     const bool pointer = pointerVisible();
     uint8_t row[screenW];
     const int bpp = surface->format->BytesPerPixel;
@@ -323,7 +323,7 @@ void SdlPlatform::drawArea(SDL_Surface* surface, const Area& a) {
 
 void SdlPlatform::present(bool force) {
     if (!window_) return;
-    const uint8_t* fb = gfx().pixels();
+    const uint8_t* fb = shownPage().pixels();
     const bool pointer = pointerVisible();
     const bool pointerSame =
         pointer == shownPointerVisible_ && (!pointer || (mouseX_ == shownPointerX_ && mouseY_ == shownPointerY_));

@@ -114,7 +114,7 @@ void WebPlatform::present(bool force) {
     presentPending_ = !force && now - lastPresentMs_ < presentEveryMs;
     if (presentPending_) return;
     const bool mainLoop = mainLoopRunning();
-    const WebFrame::Rows rows = frame_.update(gfx().pixels(), pointerVisible(), mouseX_, mouseY_);
+    const WebFrame::Rows rows = frame_.update(shownPage().pixels(), pointerVisible(), mouseX_, mouseY_);
     // The page learns that the main loop runs with the first picture of it, so whoever waits
     // for the diagram sees it drawn.
     if (rows.empty() && mainLoop == mainLoopShown_) return;
