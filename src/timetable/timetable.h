@@ -96,6 +96,12 @@ std::string continuationOf(const World& w, std::string_view trainNumber);
 bool trainInService(const World& w, std::string_view number);
 void writeTrainsetPlan(World& w);
 void placeTrainsets(World& w);
+// Puts a train on a station track as start-up does: occupied, stage 'D' ('A' when it passes
+// the station), drawn, and a 'P' record in the protocol.
+void placeStandingTrain(World& w, int elementId, std::string_view trainNumber);
+// A platform track of the station that holds no train and that the train can leave towards
+// its next stop; 0 when there is none.
+int freeTrackFor(World& w, int station, std::string_view trainNumber);
 
 // --- information windows ---
 void placeWindow(World& w, int placeNumber);

@@ -2,7 +2,11 @@
 // the start hour.
 #include "timetable/trainsets.h"
 
+#include <string>
+#include <vector>
+
 #include "common/world.h"
+#include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
 #include "timetable/calendar.h"
@@ -149,27 +153,123 @@ void writeTrainsetPlan(World& w) {
     w.files().writeAll("KVA.SUP", bytes);
 }
 
+namespace {
+
+// Whether the train can leave the track towards the next station of its run (or ends at the
+// station). Without a route table nothing tells, and every track counts as one it can leave.
+bool leavesTowardsNextStop(World& w, const StationTrack& t, std::string_view train) {
+    if (!w.files().exists("KVA.ZTB") || routeAtlas(w).routes.empty()) return true;
+    findTimetable(w, train);
+    if (!w.tt.found) return true;
+    const TimetableRecord r = w.tt.current;  // the route geography may look other things up
+    const int next = nextStationAfter(r, t.stationIndex);
+    return next == 0 || exitTowards(w, t, r, next) != nullptr;
+}
+
+bool namedAtTheHour(const std::vector<TrainsetRecord>& hour, int elementId) {
+    for (const TrainsetRecord& r : hour)
+        if (r.elementId == elementId) return true;
+    return false;
+}
+
+// A platform track of the station that holds no train, that no record of the start hour
+// names, and that the train can leave towards its next stop; 0 when there is none.
+int freeTrackAt(World& w, int station, std::string_view train, const std::vector<TrainsetRecord>& hour) {
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        const StationTrack& t = w.layout.stationTracks[i];
+        if (t.elementId == 0 || t.stationIndex != station || t.trackKind != 'D' || !t.trainNumber.empty()) continue;
+        if (w.layout.trackSections[t.section].state != 'V' || namedAtTheHour(hour, t.elementId)) continue;
+        if (leavesTowardsNextStop(w, t, train)) return t.elementId;
+    }
+    return 0;
+}
+
+// Where the timetable has a train's set at a minute of the day: the train it runs as then
+// and the station it stands in; no train when the set is out on a line at that minute.
+struct SetPosition {
+    std::string train;
+    int station = 0;
+};
+SetPosition setPositionAt(World& w, std::string train, int minute) {
+    // A set runs a handful of trains in an hour at most; the bound only stops a circle.
+    for (int step = 0; step < 8 && !train.empty(); ++step) {
+        findTimetable(w, train);
+        if (!w.tt.found) return {};
+        const TimetableRecord r = w.tt.current;
+        bool first = true;
+        for (int j = 1; j <= 7; ++j) {
+            const int s = r.stopStation[j];
+            if (s == 0) continue;
+            const int a = r.arrivalTime[j], d = r.departureTime[j];
+            if (s == r.destinationStation) {
+                if (a > minute) return {};
+                break;
+            }
+            if (first ? d >= minute : a <= minute && minute <= d && d != passMark) return {train, s};
+            first = false;
+        }
+        if (r.destinationStation >= 10) return {};
+        train = r.nextTrain.view() == "*" ? continuationOn(train, w.tt.circulationDate) : r.nextTrain.str();
+    }
+    return {};
+}
+
+}  // namespace
+
+void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
+    const int t = findStationTrack(w, elementId);
+    if (t == 0) return;
+    StationTrack& track = w.layout.stationTracks[t];
+    w.layout.trackSections[track.section].state = 'O';
+    track.trainNumber = trainNumber;
+    track.departureState = 'D';
+    findTimetable(w, trainNumber);
+    if (passesThrough(w.tt.current, track.stationIndex)) track.departureState = 'A';
+    drawStandingTrain(w, elementId);
+    appendProtocolRecord(w, 'P', w.console.simTime, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);
+}
+
+int freeTrackFor(World& w, int station, std::string_view trainNumber) { return freeTrackAt(w, station, trainNumber, {}); }
+
 void placeTrainsets(World& w) {
     const ConsoleState& c = w.console;
     setCirculationDate(w, c.simDay, c.simMonth, c.simYear);
     writeTrainsetPlan(w);
     const Bytes bytes = w.files().readRecords("KVA.SUP", trainsetRecordSize);
+    std::vector<TrainsetRecord> hour;
     for (std::size_t at = 0; at < bytes.size(); at += trainsetRecordSize) {
         const TrainsetRecord r = decodeTrainset(bytes.data() + at);
-        if (r.hour != c.startHour) continue;
+        if (r.hour == c.startHour) hour.push_back(r);
+    }
+    std::vector<std::string> replaced;
+    for (std::size_t k = 0; k < hour.size(); ++k) {
+        const TrainsetRecord& r = hour[k];
+        // Two records of an hour name the same track at 15:00 and 16:00. The later train
+        // stands there; the earlier one's set is placed after the others, where its
+        // timetable has it, instead of being lost for the day.
+        bool later = false;
+        for (std::size_t j = k + 1; j < hour.size(); ++j) later |= hour[j].elementId == r.elementId;
+        if (later) {
+            replaced.push_back(r.trainNumber.str());
+            continue;
+        }
         // Every element of the plan is a station track of the layout; a layout without it
         // has nowhere to put the train.
         const int t = findStationTrack(w, r.elementId);
         if (t == 0) continue;
-        StationTrack& track = w.layout.stationTracks[t];
-        w.layout.trackSections[track.section].state = 'O';
-        track.trainNumber = r.trainNumber.view();
-        track.departureState = 'D';
-        findTimetable(w, r.trainNumber.view());
-        const TimetableRecord& tt = w.tt.current;
-        if (passesThrough(tt, track.stationIndex)) track.departureState = 'A';
-        drawStandingTrain(w, r.elementId);
-        appendProtocolRecord(w, 'P', c.simTime, trainsetStationNumber(r.elementId), track.trackLabel.view(),
-                             r.trainNumber.view());
+        int element = r.elementId;
+        // A train the plan puts on a track from which no route leads on its way (the cog train
+        // 8013 on OJ 1 at 09:00) stands on a free track of the station that has one instead.
+        if (!leavesTowardsNextStop(w, w.layout.stationTracks[t], r.trainNumber.view())) {
+            const int other = freeTrackAt(w, w.layout.stationTracks[t].stationIndex, r.trainNumber.view(), hour);
+            if (other != 0) element = other;
+        }
+        placeStandingTrain(w, element, r.trainNumber.view());
+    }
+    for (const std::string& n : replaced) {
+        const SetPosition p = setPositionAt(w, n, c.startHour * 60);
+        if (p.train.empty() || trainInService(w, p.train)) continue;
+        const int element = freeTrackAt(w, p.station, p.train, hour);
+        if (element != 0) placeStandingTrain(w, element, p.train);
     }
 }

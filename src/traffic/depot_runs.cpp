@@ -37,14 +37,54 @@ void erasePrompt(World& w, int depot) {
 
 }  // namespace
 
+namespace {
+
+// What became of a run due before the start: its service trip reaches the station by the
+// timetable after the start (it is offered at once, as the run the depot still owes), or it
+// has brought its set there; then the set stands there as its next train while that one has
+// still to leave.
+bool stillUnderWay(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
+    findTimetable(w, e.trainNumber);
+    if (!w.tt.found) return false;
+    const TimetableRecord& r = w.tt.current;
+    return r.arrivalTime[lastStopAt(r, r.destinationStation)] >= startMinute;
+}
+
+void placeBroughtSet(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
+    findTimetable(w, e.trainNumber);
+    if (!w.tt.found) return;
+    std::string next = w.tt.current.nextTrain.str();
+    const int station = w.tt.current.destinationStation;
+    if (next == "*") next = continuationOf(w, e.trainNumber);
+    if (next.empty() || trainInService(w, next)) return;
+    findTimetable(w, next);
+    if (!w.tt.found || w.tt.current.originStation != station || w.tt.current.departureTime[1] < startMinute) return;
+    const int element = freeTrackFor(w, station, next);
+    if (element != 0) placeStandingTrain(w, element, next);
+}
+
+}  // namespace
+
 void initDepotRuns(World& w) {
     const int32_t minute = w.console.simTime / tenthsPerMinute;
+    const int32_t ofDay = minute % 1440;
     for (int depot = 0; depot < depotCount; ++depot) {
         const DepotConstants& c = depots[depot];
         DepotState& d = w.traffic.depots[depot];
         int next = 1;
-        for (int e = 0; e < c.scheduleLength; ++e)
-            if (c.schedule[e].minute < minute % 1440) ++next;
+        for (int e = 0; e < c.scheduleLength && c.schedule[e].minute < ofDay; ++e) {
+            if (skipped(w, depot, e + 1)) {
+                ++next;
+                continue;
+            }
+            // Start-up takes only the trainsets of the plan, which has none for a run that
+            // crosses the start hour (1008 at 08:00, 1014 at 15:00) or whose set is waiting at
+            // the station for its train (1004's 8104 at 05:00): without this, the start would
+            // lose that set and every train it runs for the day.
+            if (stillUnderWay(w, c.schedule[e], ofDay)) break;
+            placeBroughtSet(w, c.schedule[e], ofDay);
+            ++next;
+        }
         d.depotRunDay = minute / 1440;
         d.depotPromptOpen = false;
         aim(w, depot, next);

@@ -1,6 +1,6 @@
-// A dispatcher on the whole railway: the program starts from the compiled data at 05:00 on
-// 10.06.2001, when track 1 at LH holds 8160 and track 2 is empty, and the clicks of a
-// dispatcher set, cancel, release and restore routes out of LH towards NJ.
+// A dispatcher on the whole railway: the program starts from the compiled data on 10.06.2001,
+// at 11:00, when track 1 at LH holds 8118 and track 2 is empty, and the clicks of a dispatcher
+// set, cancel, release and restore routes out of LH towards NJ; and at 05:00 at BJ.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +26,9 @@ constexpr int exit104X = 506, exit104Y = 262;
 
 class Shift {
 public:
-    Shift() : dir_(workDir()), pc_(dir_.string(), CalendarDate{2001, 6, 10}, int64_t(5) * 3600 * 1000), w_(pc_) {
+    explicit Shift(int hour)
+        : dir_(workDir()), pc_(dir_.string(), CalendarDate{2001, 6, 10}, int64_t(hour) * 3600 * 1000), w_(pc_),
+          hour_(hour), start_(int64_t(hour) * 3600 * 1000) {
         pc_.afterPass = [this] {
             while (!checks_.empty() && pc_.virtualMs() >= checks_.front().atMs) {
                 checks_.front().check(w_);
@@ -47,7 +49,7 @@ public:
         pc_.pushExtendedKey(45);
         StartOptions o;
         o.haveDate = true;
-        o.day = 10, o.month = 6, o.year = 2001, o.hour = 5;
+        o.day = 10, o.month = 6, o.year = 2001, o.hour = hour_;
         runProgram(w_, o);
         EXPECT_TRUE(checks_.empty()) << "the run ended before every check";
     }
@@ -69,7 +71,8 @@ private:
     HeadlessPlatform pc_;
     World w_;
     std::vector<Check> checks_;
-    int64_t start_ = int64_t(5) * 3600 * 1000;
+    int hour_;
+    int64_t start_;
     int64_t queued_ = 0;
 };
 
@@ -106,7 +109,7 @@ bool delayBoxBlank(World& w, char kind) {
 // The route 2 -> 104 locks the leg to track 2 (8), the switch at the NJ end (6) and the exit
 // piece (4); the route 1 -> 104 the leg to track 1 (7) instead of 8.
 TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
-    Shift shift;
+    Shift shift(11);
     shift.at(400, [](World& w) {
         EXPECT_TRUE(signalGrey(w, signal2X, signal2Y));
         EXPECT_EQ(sectionColour(w, 6), DarkGray);
@@ -133,7 +136,7 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
         EXPECT_TRUE(delayBoxBlank(w, 'A'));
     });
 
-    // 8160 stands on track 1: cancelling its route holds the sections for a minute and a half.
+    // 8118 stands on track 1: cancelling its route holds the sections for a minute and a half.
     shift.clickAt(9000, signal1X, signal1Y);
     shift.clickAt(9300, exit104X, exit104Y);
     shift.at(9800, [](World& w) {
@@ -170,7 +173,7 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
 TEST(DispatcherOnTheRailway, CrossingRoutesAtBielyJedlinecAreNeverSetTogether) {
     constexpr int signal14X = 141, signal14Y = 334, signal15X = 135, signal15Y = 346;
     constexpr int exit119X = 180, exit119Y = 346, exit120X = 180, exit120Y = 334;
-    Shift shift;
+    Shift shift(5);
     shift.clickAt(500, signal14X, signal14Y);
     shift.clickAt(800, exit119X, exit119Y);
     shift.clickAt(1500, signal15X, signal15Y);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -165,14 +167,60 @@ TEST(PlaceTrainsets, SevenOClockWithout8107Puts8157OnOj2) {
     EXPECT_TRUE(rig.track(135).trainNumber.empty());
 }
 
-TEST(PlaceTrainsets, FifteenOClockTheLaterRecordStaysOnTheTrack) {
-    PlanRig rig("fifteen", 10, 6, 2001, 15);
-    placeTrainsets(rig.w());
-    EXPECT_EQ(rig.track(108).trainNumber.view(), "N8119");
-    std::set<std::string> placed;
-    for (const ProtocolEntry& p : readProtocol(rig.w())) placed.insert(p.train);
-    EXPECT_TRUE(placed.count("8119"));
-    EXPECT_TRUE(placed.count("N8119"));
+TimetableRecord run(const char* number, std::vector<std::array<int, 3>> stops, const char* next, char direction = 'L') {
+    TimetableRecord r;
+    r.trainNumber = number;
+    r.direction = direction;
+    r.maxSpeed = 50;
+    r.trainLength = 45;
+    for (std::size_t j = 0; j < stops.size(); ++j) {
+        r.stopStation[j + 1] = uint8_t(stops[j][0]);
+        r.arrivalTime[j + 1] = uint16_t(stops[j][1]);
+        r.departureTime[j + 1] = uint16_t(stops[j][2]);
+    }
+    r.originStation = uint8_t(stops.front()[0]);
+    r.destinationStation = uint8_t(stops.back()[0]);
+    r.nextTrain = next;
+    return r;
+}
+
+// At 15:00 and 16:00 two records of the plan name one track: the later train stands there,
+// and the earlier record's set goes to a free track of the station where its timetable has
+// it at the hour, as the train it runs then; a set out on the line then is not placed.
+TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
+    const int none = noTimeMark;
+    struct Case {
+        const char* what;
+        int hour;
+        std::vector<TimetableRecord> timetable;
+        const char* placed;  // nullptr: nothing beyond the plan's other records
+        int element;
+    } cases[] = {
+        {"8125 stands at HR at 16:00: HR 2 is free", 16,
+         {run("8125", {{8, none, 928}, {6, 946, 961}, {1, 1012, none}}, "8130")}, "8125", 129},
+        {"8119 has reached LH and stands there as 8126", 15,
+         {run("8119", {{8, none, 802}, {1, 878, none}}, "8126"), run("8126", {{1, none, 932}, {8, 1000, none}}, "8131", 'P')},
+         "8126", 101},
+        {"8119 is on the line at 15:00", 15, {run("8119", {{8, none, 880}, {1, 908, none}}, "8126")}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        PlanRig rig(std::string("replaced-") + std::to_string(c.hour) + (c.placed ? c.placed : "none"), 10, 6, 2001, c.hour);
+        rig.timetable(c.timetable);
+        placeTrainsets(rig.w());
+        EXPECT_EQ(rig.track(c.hour == 15 ? 108 : 130).trainNumber.view(), c.hour == 15 ? "N8119" : "N8124") << c.what;
+        std::vector<std::string> recorded;
+        for (const ProtocolEntry& p : readProtocol(rig.w())) recorded.push_back(p.train);
+        const char* replaced = c.hour == 15 ? "8119" : "8125";
+        if (c.placed) {
+            EXPECT_EQ(rig.track(c.element).trainNumber.view(), c.placed) << c.what;
+            EXPECT_EQ(rig.w().layout.trackSections[rig.track(c.element).section].state, 'O') << c.what;
+        }
+        const int records = int(std::count(recorded.begin(), recorded.end(), c.placed ? c.placed : ""));
+        EXPECT_EQ(records, c.placed ? 1 : 0) << c.what;
+        if (!c.placed || std::string(c.placed) != replaced) {
+            EXPECT_EQ(std::count(recorded.begin(), recorded.end(), replaced), 0) << c.what;
+        }
+    }
 }
 
 TEST(PlaceTrainsets, ProtocolRecordsCarryTheStationNumbersOfThePlanElements) {

@@ -98,6 +98,10 @@ TEST(TimetableCheck, EachFaultGivesItsMessage) {
         {"a set that arrives to become a train another set already runs",
          "\"LH 16:52 none\"]\nnext = \"8130\"", "\"LH 16:52 none\"]\nnext = \"8128\"",
          "a start at 00:00 on 10.06.2001 (and maybe other days): the set of 8125 is withdrawn: 8128 already runs"},
+        {"a record replaced on its track whose set is out on the line at the hour",
+         R"("HR 15:46 16:01", "BJ 16:07 16:15")", R"("HR 15:46 15:55", "BJ 16:07 16:15")",
+         "a start at 16:00 on 10.06.2001 (and maybe other days): the set of 8125, whose track a later record takes, has no "
+         "free track where its timetable has it"},
         {"a turnaround shorter than the set needs",
          R"("LH none 06:13", "NJ 06:20 06:21")", R"("LH none 06:10", "NJ 06:20 06:21")",
          "8103 arrives at LH 06:09, too late for 8106 at 06:10"},

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/png_snapshot.h"
 #include "tests/traffic/traffic_fixture.h"
@@ -32,25 +35,24 @@ int timetableMinute(World& w, const std::string& n, int s, bool departure) {
     return -1;
 }
 
-// At 05:00 the first train out of LH is 8160 on track 1 at 05:25: every other train at LH
-// leaves later or not at all before it.
-void expectFirstTrainOutOfLh(World& w) {
-    const StationTrack* first = nullptr;
+// At 05:00 LH holds 8160 on track 1, due out at 05:25, and 8104 on track 2, due out at 05:03,
+// whose set the depot run 1004 brought at 04:56; nothing else stands there.
+void expectTrainsAtLh(World& w) {
+    std::vector<std::pair<std::string, int>> standing;
     for (int i = 1; i <= stationTrackCount; ++i) {
         const StationTrack& t = w.layout.stationTracks[i];
         if (t.stationIndex != 1 || t.trainNumber.empty()) continue;
-        if (!first || t.departureTime < first->departureTime) first = &t;
+        standing.push_back({t.trainNumber.str(), t.elementId});
+        EXPECT_EQ(t.departureTime, t.elementId == 101 ? at(5, 25) : at(5, 3)) << t.trainNumber.str();
     }
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->trainNumber, "8160");
-    EXPECT_EQ(first->elementId, 101);
-    EXPECT_EQ(first->departureTime, at(5, 25));
+    std::sort(standing.begin(), standing.end());
+    EXPECT_EQ(standing, (std::vector<std::pair<std::string, int>>{{"8104", 102}, {"8160", 101}}));
 }
 
 TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     RailwayRun r("first-train", firstDay, 5);
     World& w = r.w;
-    r.call([&] { expectFirstTrainOutOfLh(w); });
+    r.call([&] { expectTrainsAtLh(w); });
     r.until(at(5, 20));
     r.setRoute(lhExitTrack1, lhExitPieceToNj);
     r.setRoute(njEntryFromLh, njTrack2);

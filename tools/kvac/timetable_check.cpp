@@ -79,16 +79,10 @@ struct StartCase {
     const char* reason;
 };
 const StartCase startCases[] = {
-    {5, "lost", "8104",
-     "1004 brings the set to LH at 04:56 and 8104 leaves at 05:03; the plan has no record for it at 05:00 and the depot run "
-     "has passed, so 8104 and its successors (8107/8157, 8110, 8115, 8122, 8125, 8130, 8135, 8164) do not run"},
     {7, "withdrawn", "8009",
      "outside the season the day has one cog set, 8007 at OJ, but the plan also places 8010 on KO 2; 8007 arrives to become "
      "8010, which runs already, and goes on as the list's other train 8008, then 8009, which reaches KO to become 8010 "
      "again and is withdrawn; every train of the day runs"},
-    {8, "lost", "1008",
-     "the depot run 1008 (07:56-08:06) has passed and 8108 is first in the plan at 09:00: 8108, 8113, 8120 and 8123/N8121 do "
-     "not run"},
     {8, "withdrawn", "8157",
      "the plan places 8110 on LH 1 on every day and 8157 at BJ on the days 8157 runs: 8157 reaches LH to become 8110, which "
      "the placed set runs already, and is withdrawn; every train of the day runs"},
@@ -98,19 +92,6 @@ const StartCase startCases[] = {
     {8, "lost", "8008",
      "on season days outside group B the plan places only 8010 at KO, but the season has two cog sets: 8008 and the trains "
      "its set runs (8051, 8052, 8053, 8014, 8017 ... 8041, 2002) do not run, 8010's set runs its own"},
-    {9, "stuck", "8013",
-     "the plan puts the cog train 8013 on OJ 1, a main-line track with no route to KO: it stays there, named in the message "
-     "bar, and 8010 arriving at OJ the next morning to become 8013 is withdrawn"},
-    {9, "lost", "8054", "in season, with 8013 stuck on OJ 1, 8054, 8055, 8056, 8059/8057, 8060, 8033 and 2000 do not run"},
-    {9, "lost", "8014", "outside the season, with 8013 stuck on OJ 1, the cog line has no set: 8014 and the trains after it do not run"},
-    {15, "replaced", "8119", "the plan places 8119 and then N8119 on NJ 1; N8119 stays on the track"},
-    {15, "lost", "8126",
-     "the set of 8119 stands at LH as 8126 at 15:00, where the plan has no record: 8126, 8131, 8134, 8139 and 1015 do not "
-     "run"},
-    {15, "lost", "1014", "the depot run 1014 (14:55-15:05) has passed and N8124 is first in the plan at 16:00: N8124, 8129, "
-     "8132, 8137/N8135 and 1013 do not run"},
-    {16, "replaced", "8125", "the plan places 8125 and then N8124 on HR 1; N8124 stays on the track"},
-    {16, "lost", "8125", "with 8125 replaced on HR 1, 8125, 8130, 8135 and 8164 do not run"},
     {18, "lost", "2000",
      "in winter 8060 runs on as 8033 and 2000 although group D does not run; the plan places 2000 only with 8033, so that "
      "set's last trip into dKO is missing"},
@@ -613,6 +594,26 @@ struct Checker {
         }
         return true;
     }
+    // Where the timetable has a train's set at a minute of the day: the train it runs as then
+    // and the station it stands in; no train while the set is out on a line.
+    struct SetPosition {
+        std::string train;
+        int station = 0;
+    };
+    SetPosition setPositionAt(std::string train, int minute, const CirculationDate& date) const {
+        for (int step = 0; step < 8; ++step) {
+            const TimetableTrain* t = find(train);
+            if (!t) return {};
+            for (std::size_t k = 0; k + 1 < t->stops.size(); ++k) {
+                const TimetableStop& s = t->stops[k];
+                if (k == 0 ? s.departure >= minute : timed(s.arrival) && s.arrival <= minute && minute <= s.departure)
+                    return {train, s.station};
+            }
+            if (arrivalAtEnd(*t) > minute || t->stops.back().station >= 10) return {};
+            train = successorOn(*t, date);
+        }
+        return {};
+    }
     StartRun startRun(const CirculationDate& date, int hour) const {
         StartRun r;
         struct Set {
@@ -626,31 +627,76 @@ struct Checker {
             int element = 0;
             if (trainsetPlan[k].hour == hour && plannedRecord(trainsetPlan[k], date, &train, &element)) records.push_back({train, element});
         }
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            bool replaced = false;
-            for (std::size_t j = i + 1; j < records.size(); ++j) replaced |= records[j].second == records[i].second;
-            const TimetableTrain* t = find(records[i].first);
-            if (replaced || !t) {
-                if (replaced) r.findings.push_back({hour, "replaced", records[i].first});
-                continue;
-            }
-            const bool overnight = hour >= 21 && firstDeparture(*t) < noonMinute && t->stops.front().station == trainsetStationNumber(records[i].second);
-            // A train the plan puts on a track with no route towards its next stop stays there.
-            const bool stuck = !leavesTrack(*t, records[i].second);
-            if (stuck) r.findings.push_back({hour, "stuck", records[i].first});
-            sets.push_back({records[i].first, overnight || stuck});
-            r.ran.insert(records[i].first);
-        }
-        std::vector<std::pair<int, std::string>> depotRuns;
-        for (const DepotConstants& d : depots)
-            for (int k = 0; k < d.scheduleLength; ++k)
-                if (d.schedule[k].minute >= hour * 60 && (std::string_view(d.schedule[k].trainNumber) != "2003" || runsOn("8002", date)))
-                    depotRuns.push_back({d.schedule[k].minute, d.schedule[k].trainNumber});
         auto inService = [&](const std::string& n) {
             for (const Set& s : sets)
                 if (s.train == n) return true;
             return false;
         };
+        // Start-up places the hour's records in order; a free track is one that no record of
+        // the hour names and nothing placed so far holds.
+        std::set<int> taken;
+        auto freeTrack = [&](int station, const TimetableTrain& t) {
+            if (!in.layout) return 0;
+            for (int i = 1; i <= stationTrackCount; ++i) {
+                const StationTrack& st = in.layout->stationTracks[i];
+                if (st.elementId == 0 || st.stationIndex != station || st.trackKind != 'D' || taken.count(st.elementId)) continue;
+                bool named = false;
+                for (auto& [n, e] : records) named |= e == st.elementId;
+                if (!named && leavesTrack(t, st.elementId)) return int(st.elementId);
+            }
+            return 0;
+        };
+        auto place = [&](const TimetableTrain& t, int element, bool held) {
+            taken.insert(element);
+            const bool overnight = hour >= 21 && firstDeparture(t) < noonMinute && t.stops.front().station == trainsetStationNumber(element);
+            sets.push_back({t.number, overnight || held});
+            r.ran.insert(t.number);
+        };
+        std::vector<std::string> replaced;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < records.size(); ++j) later |= records[j].second == records[i].second;
+            const TimetableTrain* t = find(records[i].first);
+            if (later) replaced.push_back(records[i].first);
+            if (later || !t) continue;
+            // A train the plan puts on a track with no route towards its next stop goes to a
+            // free track of the station that has one, or stays there for good.
+            int element = records[i].second;
+            const bool stuck = !leavesTrack(*t, element);
+            if (stuck) {
+                const int other = freeTrack(trainsetStationNumber(element), *t);
+                if (other == 0) r.findings.push_back({hour, "stuck", t->number, {}});
+                else element = other;
+            }
+            place(*t, element, stuck && element == records[i].second);
+        }
+        // A record whose track a later one takes: its set goes to a free track of the station
+        // where the timetable has it at the hour, as the train it runs then.
+        for (const std::string& n : replaced) {
+            const SetPosition p = setPositionAt(n, hour * 60, date);
+            const TimetableTrain* t = p.train.empty() ? nullptr : find(p.train);
+            const int element = t && !inService(p.train) ? freeTrack(p.station, *t) : 0;
+            if (element == 0) r.findings.push_back({hour, "replaced", n, {}});
+            else place(*t, element, false);
+        }
+        // The depot runs from the start on, and those under way at the start (their service
+        // trip reaches the station after it), are offered; a run that has brought its set to
+        // the station before the start leaves it there as its next train, while that one is
+        // still to leave.
+        std::vector<std::pair<int, std::string>> depotRuns;
+        for (const DepotConstants& d : depots)
+            for (int k = 0; k < d.scheduleLength; ++k) {
+                const std::string number = d.schedule[k].trainNumber;
+                if (number == "2003" && !runsOn("8002", date)) continue;
+                const TimetableTrain* service = find(number);
+                if (d.schedule[k].minute >= hour * 60 || (service && arrivalAtEnd(*service) >= hour * 60)) {
+                    depotRuns.push_back({d.schedule[k].minute, number});
+                    continue;
+                }
+                const TimetableTrain* next = service ? find(successorOn(*service, date)) : nullptr;
+                if (!next || inService(next->number) || firstDeparture(*next) < hour * 60) continue;
+                if (const int element = freeTrack(next->stops.front().station, *next)) place(*next, element, false);
+            }
         for (;;) {
             // The next event: a set reaching its destination, or a depot run.
             int at = 1 << 30;
@@ -686,7 +732,7 @@ struct Checker {
                 arriving->train.clear();
             } else {
                 arriving->overnight = nextMorning(t, *n);
-                if (r.ran.count(next) && !arriving->overnight) r.findings.push_back({hour, "twice", next});
+                if (r.ran.count(next) && !arriving->overnight) r.findings.push_back({hour, "twice", next, {}});
                 r.predecessor[next] = t.number;
                 r.ran.insert(next);
                 arriving->train = next;
@@ -707,7 +753,7 @@ struct Checker {
             return all.size();
         };
         auto text = [](const CirculationDate& d, bool year) {
-            char b[16];
+            char b[24];
             std::snprintf(b, sizeof b, year ? "%02d.%02d.%d" : "%02d.%02d.", d.day, d.month, d.year);
             return std::string(b);
         };
@@ -764,7 +810,7 @@ struct Checker {
                         auto p = day.predecessor.find(n);
                         const bool headOfChain = p == day.predecessor.end() || ranOrTwin(r, *find(p->second)) ||
                                                  arrivalAtEnd(*find(p->second)) <= h * 60;
-                        if (headOfChain) r.findings.push_back({h, "lost", n});
+                        if (headOfChain) r.findings.push_back({h, "lost", n, {}});
                     }
             }
             for (int h = 0; h < 24; ++h) {
@@ -780,9 +826,9 @@ struct Checker {
                     std::string what = f.kind == "withdrawn" ? "the set of " + f.train + " is withdrawn: " + f.other + " already runs"
                                      : f.kind == "stuck"     ? f.train + " is placed on a track with no route towards its next stop"
                                      : f.kind == "twice"     ? f.train + " runs twice"
-                                     : f.kind == "replaced"  ? f.train + " is placed and replaced on its track by a later record"
+                                     : f.kind == "replaced"  ? "the set of " + f.train + ", whose track a later record takes, has no free track where its timetable has it"
                                                              : "the set that runs " + f.train + " from midnight is missing";
-                    char d[16];
+                    char d[24];
                     std::snprintf(d, sizeof d, "%02d.%02d.%d", date.day, date.month, date.year);
                     if (reported.insert(f.kind + f.train + std::to_string(h)).second)
                         error("a start at " + hm(h * 60) + " on " + d + " (and maybe other days): " + what);
