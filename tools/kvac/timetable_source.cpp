@@ -176,15 +176,16 @@ void compileTimetable(CompileContext& ctx) {
     if (ctx.layoutLoaded) in.layout = &ctx.layout;
     if (routesOk) in.routes = &routes;
     if (ctx.wantStartCases) in.startCaseReport = &ctx.startCaseReport;
-    if (ctx.errors.size() == before) validateTimetable(trains, in, ctx.errors);
     if (ctx.errors.size() != before) return;
     Bytes out;
     for (const TimetableTrain& t : trains) {
         encodeTimetable(recordOf(t), out);
         // The simulator checks every record it reads; what it would refuse is never written.
+        // Told first: such a value (a speed, a length) can set off the checks below as well.
         const std::string fault = timetableRecordFault(&out[out.size() - timetableRecordSize]);
         if (!fault.empty()) ctx.errors.push_back("timetable.toml: train " + t.number + ": " + fault);
     }
+    if (ctx.errors.size() == before) validateTimetable(trains, in, ctx.errors);
     if (ctx.errors.size() != before) return;
     Files(ctx.outDir).writeAll("KVA.GVD", out);
 }
