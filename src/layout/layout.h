@@ -18,10 +18,6 @@ inline constexpr int stationCount = 11;          // 10 and 11 are the depots dLH
 // the data compiler both bound a section's length by it.
 inline constexpr int32_t longestSection = 100000;
 
-// Longer than the whole railway: the running-time rule multiplies lengths, so the loader
-// bounds them, and the data compiler with it.
-inline constexpr int32_t longestSectionLength = 100000;
-
 inline constexpr std::size_t trackSectionRecordSize = 25;
 inline constexpr std::size_t lineSectionRecordSize = 46;
 inline constexpr std::size_t signalRecordSize = 8;

@@ -94,7 +94,7 @@ void checkTrackSection(Files& files, int n, const uint8_t* p) {
     c.letter("state", r.state, "VOZRP");
     c.time("occupyTime", r.occupyTime);
     c.time("freeTime", r.freeTime);
-    c.range("length", r.length, 0, longestSectionLength);
+    c.range("length", r.length, 0, longestSection);
     c.point("x1", "y1", r.x1, r.y1);
     c.point("x2", "y2", r.x2, r.y2);
     c.point("x3", "y3", r.x3, r.y3);
@@ -107,7 +107,7 @@ void checkLineSection(Files& files, int n, const uint8_t* p) {
     c.time("occupyTime", r.occupyTime);
     c.time("freeTime", r.freeTime);
     c.stringLength("trainNumber", p[9], 6);
-    c.range("length", r.length, 0, longestSectionLength);
+    c.range("length", r.length, 0, longestSection);
     static const char* const xs[6] = {"x1", "x2", "x3", "x4", "x5", "x6"};
     static const char* const ys[6] = {"y1", "y2", "y3", "y4", "y5", "y6"};
     for (int i = 0; i < 6; ++i) c.point(xs[i], ys[i], r.x[i], r.y[i]);

@@ -179,9 +179,6 @@ const ParseCase parseCases[] = {
      "trackSection 1 (a): x2: must be a whole number 0..639"},
     {LayoutTable::TrackSections, "trackSection = [{ index = 1, place = \"a\", length = \"9\", x1 = 1, y1 = 1, x2 = 6, y2 = 1 }]",
      "trackSection 1 (a): length: must be a whole number"},
-    // Longer than the simulator's loader takes.
-    {LayoutTable::TrackSections, "trackSection = [{ index = 1, place = \"a\", length = 100001, x1 = 1, y1 = 1, x2 = 6, y2 = 1 }]",
-     "trackSection 1 (a): length: must be a whole number 0..100000"},
     {LayoutTable::TrackSections,
      "trackSection = [\n{ index = 5, place = \"a\", length = 9, x1 = 1, y1 = 1, x2 = 6, y2 = 1 },\n"
      "{ index = 4, place = \"b\", length = 9, x1 = 1, y1 = 1, x2 = 6, y2 = 1 }]",

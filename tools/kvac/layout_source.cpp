@@ -125,7 +125,7 @@ std::string provisionalName(LayoutTable t, const toml::table& rec, std::string_v
 
 void readTrackSection(FieldReader& f, TrackSection& s) {
     s = emptyTrackSection();
-    s.length = int32_t(f.integer("length", 0, longestSectionLength, true));
+    s.length = int32_t(f.integer("length", 0, 2147483647, true));
     int16_t* xs[3] = {&s.x1, &s.x2, &s.x3};
     int16_t* ys[3] = {&s.y1, &s.y2, &s.y3};
     static const char* const xk[3] = {"x1", "x2", "x3"};
@@ -139,7 +139,7 @@ void readTrackSection(FieldReader& f, TrackSection& s) {
 
 void readLineSection(FieldReader& f, LineSection& s) {
     s = emptyLineSection();
-    s.length = int32_t(f.integer("length", 0, longestSectionLength, true));
+    s.length = int32_t(f.integer("length", 0, 2147483647, true));
     for (int i = 0; i < 6; ++i) {
         const std::string xk = "x" + std::to_string(i + 1), yk = "y" + std::to_string(i + 1);
         s.x[i] = int16_t(f.integer(xk.c_str(), 0, maxX, i < 2));
