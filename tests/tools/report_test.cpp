@@ -93,6 +93,26 @@ TEST(Report, EventTimesAtTheEndsOfThirtyTwoBits) {
 
 namespace {
 
+// A set taken out of service at its destination leaves it at the moment it arrives, and no
+// next train is placed there: not a departure.
+TEST(Report, ReadsAWithdrawnSetForWhatItIs) {
+    const std::vector<TimetableRecord> tt = {train("8101", 5, 1, {5, 1}, {1500, 320}, {300, 1500}),
+                                             train("8103", 5, 1, {5, 1}, {1500, 340}, {320, 1500})};
+    const std::vector<ProtocolEvent> ev = {
+        {'P', t(4, 50), 5, 1, "8101"}, {'P', t(4, 50), 5, 2, "8103"},
+        {'O', t(5, 0, 20), 5, 1, "8101"}, {'P', t(5, 19), 1, 1, "8101"}, {'O', t(5, 19), 1, 1, "8101"},
+        {'O', t(5, 20, 20), 5, 2, "8103"}, {'P', t(5, 39), 1, 1, "8103"},
+    };
+    const PunctualityReport r = buildReport(ev, tt);
+    ASSERT_EQ(r.trains.size(), 2u);
+    EXPECT_TRUE(r.trains[0].withdrawn);
+    EXPECT_TRUE(r.trains[0].reachedDestination);
+    EXPECT_FALSE(r.trains[1].withdrawn);
+    EXPECT_EQ(r.withdrawn, 1);
+    EXPECT_EQ(r.departures, 2);
+    EXPECT_NE(reportText(r).find("8101   BJ -> LH  SUPRAVA ODSTAVENA"), std::string::npos);
+}
+
 // Every leg takes five minutes and every pull-out 20 s where nothing holds the train.
 class FixedTimes : public RunningTimes {
 public:

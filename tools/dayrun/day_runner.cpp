@@ -79,6 +79,7 @@ void judge(const DayRunOptions& o, World& w, DayResult& result) {
             result.problems.push_back(t.train + " is not in the timetable");
             continue;
         }
+        if (t.withdrawn) result.withdrawn.push_back(t.train);
         bool waited = t.neverLeft;
         for (const StopReport& s : t.stops)
             if (s.departureDelay && *s.departureDelay > deadlockWait) waited = true;

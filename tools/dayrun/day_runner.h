@@ -22,6 +22,7 @@ struct DayResult {
     int trainsArrived = 0;        // of those, the ones that reached their destination
     int trainsUnderway = 0;       // of those, the ones still running when the run ended
     std::vector<std::string> heldWithMessage;  // trains the railway could not move and named in the message bar
+    std::vector<std::string> withdrawn;        // trains whose set the program took out of service, with a message
     std::vector<std::string> lateWithMessage;  // late arrivals of such trains: not counted as problems
     std::vector<std::string> problems;
     bool ok() const { return problems.empty(); }

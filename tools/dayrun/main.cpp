@@ -25,6 +25,7 @@ struct Start {
 struct RunSummary {
     bool ok = true;
     int exitCode = 0, trainsRun = 0, trainsArrived = 0, underway = 0, deadlocks = 0, held = 0, longWaits = 0;
+    std::vector<std::string> withdrawn;
     std::optional<double> medianDep, p95Dep, worstDep, medianArr, p95Arr, worstArr;
     std::vector<DelayCase> lateArrivals;  // more than a minute late
     std::vector<LongWait> waits;
@@ -64,6 +65,7 @@ RunSummary summarise(const Start& s, const DayResult& r, bool verbose) {
     m.deadlocks = r.deadlocks;
     m.held = int(r.heldWithMessage.size());
     m.longWaits = int(p.longWaits.size());
+    m.withdrawn = r.withdrawn;
     m.medianDep = p.medianDepartureDelay;
     m.p95Dep = p.p95DepartureDelay;
     m.worstDep = p.worstDepartureDelay;
@@ -78,18 +80,20 @@ RunSummary summarise(const Start& s, const DayResult& r, bool verbose) {
     m.problems = r.problems;
     std::string held;
     for (const std::string& n : r.heldWithMessage) held += (held.empty() ? "" : " ") + n;
+    std::string withdrawn;
+    for (const std::string& n : r.withdrawn) withdrawn += (withdrawn.empty() ? "" : " ") + n;
     const std::string worstTrain =
         p.worstArrivals.empty() ? "" : " " + p.worstArrivals.front().train + " " + code(p.worstArrivals.front().station);
     char b[512];
-    std::snprintf(b, sizeof b, "| %s | %02d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %s%s | %d | %zu |\n",
+    std::snprintf(b, sizeof b, "| %s | %02d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %s | %s%s | %d | %zu |\n",
                   s.date.c_str(), s.hour, r.exitCode, r.trainsRun, r.trainsArrived, r.trainsUnderway, r.deadlocks,
-                  held.c_str(), minutes(m.medianDep).c_str(), minutes(m.p95Dep).c_str(), minutes(m.worstDep).c_str(),
+                  held.c_str(), withdrawn.c_str(), minutes(m.medianDep).c_str(), minutes(m.p95Dep).c_str(), minutes(m.worstDep).c_str(),
                   minutes(m.medianArr).c_str(), minutes(m.p95Arr).c_str(), minutes(m.worstArr).c_str(),
                   worstTrain.c_str(), m.longWaits, r.problems.size());
     m.row = b;
     if (verbose) {
-        for (const std::string& q : r.problems) m.row += "|  | | | | | | | | | | | | | | | " + q + " |\n";
-        for (const std::string& q : r.lateWithMessage) m.row += "|  | | | | | | | | | | | | | | | (" + q + ") |\n";
+        for (const std::string& q : r.problems) m.row += "|  | | | | | | | | | | | | | | | | " + q + " |\n";
+        for (const std::string& q : r.lateWithMessage) m.row += "|  | | | | | | | | | | | | | | | | (" + q + ") |\n";
     }
     return m;
 }
@@ -154,10 +158,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::printf("| date | hour | exit | trains run | arrived | under way at the end | deadlocks | held with a message | "
+    std::printf("| date | hour | exit | trains run | arrived | under way at the end | deadlocks | held with a message | withdrawn with a message | "
                 "median dep. delay | p95 dep. delay | worst dep. delay | median arr. delay | p95 arr. delay | "
                 "worst arr. delay | long waits | problems |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
 
@@ -183,8 +187,8 @@ int main(int argc, char** argv) {
             } catch (const std::exception& e) {
                 m.ok = false;
                 m.problems = {e.what()};
-                m.row = "| " + s.date + " | " + std::to_string(s.hour) + " | | | | | | | | | | | | | | 1 |\n";
-                if (verbose) m.row += "|  | | | | | | | | | | | | | | | " + std::string(e.what()) + " |\n";
+                m.row = "| " + s.date + " | " + std::to_string(s.hour) + " | | | | | | | | | | | | | | | 1 |\n";
+                if (verbose) m.row += "|  | | | | | | | | | | | | | | | | " + std::string(e.what()) + " |\n";
             }
             if (keep == "failed" && m.ok) std::filesystem::remove_all(o.workDir);
             std::lock_guard<std::mutex> lock(printing);
@@ -202,7 +206,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     int runs = 0, failed = 0, deadlocks = 0, trainsRun = 0, trainsArrived = 0, underway = 0, held = 0, waits = 0;
-    int p95Over1 = 0, worstOver3 = 0;
+    int p95Over1 = 0, worstOver3 = 0, withdrawn = 0;
+    std::map<std::string, Case> withdrawnCases;
     std::vector<double> depMedians, arrMedians;
     // Delays can be negative (early): the worst start below any.
     double worstDepP95 = -1440, worstArrP95 = -1440, worstDep = -1440, worstArr = -1440;
@@ -221,6 +226,11 @@ int main(int argc, char** argv) {
         underway += m.underway;
         held += m.held;
         waits += m.longWaits;
+        withdrawn += int(m.withdrawn.size());
+        for (const std::string& n : m.withdrawn) {
+            Case& k = withdrawnCases[n];
+            if (k.runs++ == 0) k.where = where;
+        }
         depMedians.push_back(m.medianDep.value_or(0));
         arrMedians.push_back(m.medianArr.value_or(0));
         if (m.p95Dep) worstDepP95 = std::max(worstDepP95, *m.p95Dep);
@@ -258,12 +268,12 @@ int main(int argc, char** argv) {
     std::sort(depMedians.begin(), depMedians.end());
     std::sort(arrMedians.begin(), arrMedians.end());
     const int due = trainsRun - underway;
-    std::printf("\n%d runs, %d with problems, %d deadlocks, %d held with a message; %d of %d trains due reached their "
+    std::printf("\n%d runs, %d with problems, %d deadlocks, %d held with a message, %d sets withdrawn with a message; %d of %d trains due reached their "
                 "destination (%.1f %%), %d more still under way when their run ended; departures: median of the runs' "
                 "medians %.1f min, worst 95th percentile %.1f min, worst %.1f min; arrivals: median of the runs' medians "
                 "%.1f min, worst 95th percentile %.1f min%s%s, worst %.1f min; %d runs with a 95th percentile of "
                 "arrivals above 1 min, %d with an arrival more than 3 min late; %d long waits; %u jobs, %.1f s\n",
-                runs, failed, deadlocks, held, trainsArrived, due, due ? 100.0 * trainsArrived / due : 100.0, underway,
+                runs, failed, deadlocks, held, withdrawn, trainsArrived, due, due ? 100.0 * trainsArrived / due : 100.0, underway,
                 depMedians.empty() ? 0 : depMedians[depMedians.size() / 2], worstDepP95, worstDep,
                 arrMedians.empty() ? 0 : arrMedians[arrMedians.size() / 2], worstArrP95,
                 worstArrP95Where.empty() ? "" : " on ", worstArrP95Where.c_str(), worstArr, p95Over1, worstOver3,
@@ -280,6 +290,10 @@ int main(int argc, char** argv) {
     };
     list("Worst arrival delays by train and station (runs: those in which it arrived more than 1 min late)",
          lateCases);
+    if (!withdrawnCases.empty()) {
+        std::printf("\nSets withdrawn (the train that arrived; the first run and the number of runs)\n\n| train | first in the run | runs |\n|---|---|---|\n");
+        for (const auto& [train, k] : withdrawnCases) std::printf("| %s | %s | %d |\n", train.c_str(), k.where.c_str(), k.runs);
+    }
     list("Longest waits by train and place (runs: those in which it waited longer than the report's limit)", waitCases);
     return failed == 0 ? 0 : 1;
 }

@@ -268,6 +268,13 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
             t.reachedDestination = true;
             break;
         case EventRole::Departure: {
+            if (t.inTimetable && e.station == t.destination && t.reachedDestination) {
+                // Leaving its destination as it arrived, with no next train placed there: the
+                // set was taken out of service.
+                t.withdrawn = true;
+                ++rep.withdrawn;
+                break;
+            }
             ++rep.departures;
             t.departedAnywhere = true;
             if (StopReport* s = stopAt(t, e.station, false)) {
@@ -343,9 +350,10 @@ std::string reportText(const PunctualityReport& r) {
                   clock(r.end).c_str(), r.trains.size(), r.departures, r.arrivals);
     out += b;
     for (const TrainReport& t : r.trains) {
-        std::snprintf(b, sizeof b, "\n%-6s %s -> %s%s%s%s\n", t.train.c_str(), code(t.origin).c_str(),
+        std::snprintf(b, sizeof b, "\n%-6s %s -> %s%s%s%s%s\n", t.train.c_str(), code(t.origin).c_str(),
                       code(t.destination).c_str(), t.inTimetable ? "" : "  (chyba v GVD)",
-                      t.neverLeft ? "  NEODISIEL" : "", t.neverArrived ? "  NEPRISIEL" : "");
+                      t.neverLeft ? "  NEODISIEL" : "", t.neverArrived ? "  NEPRISIEL" : "",
+                      t.withdrawn ? "  SUPRAVA ODSTAVENA" : "");
         out += b;
         for (const StopReport& s : t.stops) {
             std::snprintf(b, sizeof b, "  %-3s  pri %5s %-11s %6s   odch %5s %-11s %6s%s\n", code(s.station).c_str(),
@@ -372,7 +380,7 @@ std::string reportText(const PunctualityReport& r) {
            ", najviac " + worst(r.worstDepartureDelay, r.worstDepartures) + "; prichodov median " +
            opt(r.medianArrivalDelay) + ", 95 % " + opt(r.p95ArrivalDelay) + ", najviac " +
            worst(r.worstArrivalDelay, r.worstArrivals) + "; neodisli " + std::to_string(r.neverLeft) + ", neprisli " +
-           std::to_string(r.neverArrived) + "\n";
+           std::to_string(r.neverArrived) + ", odstavene supravy " + std::to_string(r.withdrawn) + "\n";
     auto cases = [&](const char* title, const std::vector<DelayCase>& list) {
         if (list.empty()) return;
         out += title;

@@ -45,6 +45,7 @@ struct TrainReport {
     bool neverLeft = false;     // stood somewhere and its scheduled departure passed unused
     bool neverArrived = false;  // left, but did not reach its destination before the end
     bool reachedDestination = false;
+    bool withdrawn = false;     // its set was taken out of service when it arrived
 };
 
 // One train's delay at one station.
@@ -97,7 +98,7 @@ struct PunctualityReport {
     std::vector<DelayCase> worstDepartures, worstArrivals;  // the worst few, worst first
     std::vector<LongWait> longWaits;                        // in the order the waits began
     int longWaitLimit = 0;                                  // tenths
-    int neverLeft = 0, neverArrived = 0;
+    int neverLeft = 0, neverArrived = 0, withdrawn = 0;
 };
 
 std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& events);
