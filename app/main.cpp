@@ -50,6 +50,7 @@ int runHeadless(const Options& o) {
     if (!o.haveNow) realNow(date, ms);
     auto pc = std::make_unique<HeadlessPlatform>(o.workDir, date, ms, o.stepMs);
     auto w = std::make_unique<World>(*pc);
+    w->console.aids = o.aids;
 
     pc->onInputExhausted = [] { std::fprintf(stderr, "stavadlo: the script has ended before the program did\n"); };
     ScriptHooks hooks;
@@ -88,6 +89,7 @@ int runWindow(const Options& o) {
         checkDataContents(files);
         auto pc = std::make_unique<SdlPlatform>(o.workDir, WindowOptions{o.scale, o.fullscreen});
         auto w = std::make_unique<World>(*pc);
+        w->console.aids = o.aids;
         return runProgram(*w, o.start);
     } catch (const NoDisplay& e) {
         std::fprintf(stderr,

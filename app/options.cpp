@@ -111,6 +111,9 @@ int parseOptions(int argc, char** argv, Options& o) {
                              ->check(decimalIn(1, 16));
     CLI::Option* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Full screen, the picture at the largest "
                                                                          "whole factor");
+    app.add_flag("--aids", o.aids, "Training aids: the reason of every refused route in the message bar, a "
+                                   "blinking box at a pending start signal, countdowns in the release-delay "
+                                   "boxes, train delays in F3 and F5, KONIEC asks first, more pages of key help");
     app.add_flag("--auto", o.start.autoDispatch, "The automatic dispatcher sets the routes and answers the depot "
                                                  "prompts; a person's clicks and keys still work beside it");
     CLI::Option* date = app.add_option("--date", simDate, "Simulated date, 10.06.2001 .. 14.12.2002; with --hour it "

@@ -19,6 +19,7 @@ struct Options {
     int stepMs = 10;
     int scale = 0;
     bool fullscreen = false;
+    bool aids = false;  // the training aids of the console
     StartOptions start;
 };
 

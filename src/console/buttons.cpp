@@ -55,12 +55,15 @@ void toggleSound(World& w) {
 // Bounds are inclusive here, unlike the diagram's hit tables. The click goes on to the diagram
 // afterwards, so a button press also ends a half-made route selection.
 void pressPanelButton(World& w, int x, int y) {
-    if (within(x, y, 580, 639, 459, 479)) w.console.quitRequested = true;
+    if (within(x, y, 580, 639, 459, 479)) {
+        // With the training aids a slip onto KONIEC, beside the sound button, does not end the run.
+        if (!w.console.aids)
+            w.console.quitRequested = true;
+        else if (!w.console.quitPromptOpen)
+            showQuitPrompt(w);
+    }
     if (within(x, y, 240, 639, 78, 100)) blankMessageBar(w);
     if (within(x, y, 180, 500, 380, 479)) blankInfoBox(w);
-    if (within(x, y, 520, 545, 459, 479)) {
-        showKeyHelp(w);
-        armClearTimer(w, 2);
-    }
+    if (within(x, y, 520, 545, 459, 479)) keyHelpRequested(w);
     if (within(x, y, 550, 575, 459, 479)) toggleSound(w);
 }

@@ -6,9 +6,26 @@
 #include <string_view>
 
 #include "common/types.h"
+#include "interlocking/interlocking.h"
 
 struct World;
 class Files;
+
+// The blinking box of the training aids around a start signal that waits for its second
+// click, with the pixels it covers, so that its off phase gives the diagram back.
+inline constexpr int pendingMarkCapacity = 160;
+struct PendingMark {
+    bool shown = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the outer rectangle; the box is two pixels wide
+    uint8_t saved[pendingMarkCapacity] = {};
+};
+
+// What a release-delay box of the training aids last counted down from.
+struct DelayCountdown {
+    int timers = 0;        // running delays of the kind
+    SimTime latest = 0;    // the last of their expiries
+    int seconds = -1;      // the number drawn
+};
 
 struct ConsoleState {
     // Simulation clock and calendar.
@@ -34,6 +51,14 @@ struct ConsoleState {
 
     // Reference screens: the place whose description is on screen, 0 none.
     int shownPlace = 0;
+    // The page of the key help in the information box, 0 when it is not there.
+    int keyHelpPage = 0;
+
+    // Training aids (--aids): off, the console is the one the operator knows.
+    bool aids = false;
+    bool quitPromptOpen = false;
+    PendingMark pendingMark;
+    DelayCountdown countdowns[2];  // 0 the 5-second kind 'A', 1 the 1.5-minute kind 'C'
 };
 
 // What start-up takes from the command line instead of the title and parameters screens.
@@ -98,3 +123,22 @@ void chooseParameters(World& w);
 void showLineProfile(World& w);
 std::string_view describePlace(World& w, int placeNumber);
 void showKeyHelp(World& w);
+// Page 1 is the key help above; with the training aids page 2 holds the keys and mouse
+// buttons it leaves out and page 3 the legend of colours and symbols.
+inline constexpr int keyHelpPages = 3;
+void showKeyHelpPage(World& w, int page);
+
+// --- training aids ---
+// The "?" key and button: the key help, or with the aids its next page while it is shown.
+void keyHelpRequested(World& w);
+// The message bar's reason for a refused route click or cancellation; nothing for None.
+void showRefusal(World& w, RouteRefusal why);
+std::string_view refusalText(RouteRefusal why);
+// F7 that changed nothing: why, for the element under the pointer and the state of its
+// section before the key (0 when the element is no station track F7 acts on).
+void showClosureRefusal(World& w, int elementId, char stateBefore);
+// Once per pass: the blinking box around a pending start signal, the delay countdowns.
+void refreshAids(World& w);
+// KONIEC asks first: the prompt, and its answer on a left click (true when it took the click).
+void showQuitPrompt(World& w);
+bool serveQuitPrompt(World& w);

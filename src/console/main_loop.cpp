@@ -63,11 +63,7 @@ bool readKeyboard(World& w) {
     case keyMinus: changeSpeed(w, false); break;
     case 'V': case 'v': listDepotTrips(w, true); break;
     case 'K': case 'k': listDepotTrips(w, false); break;
-    case '?':
-        // The key of the "?" button.
-        showKeyHelp(w);
-        armClearTimer(w, 2);
-        break;
+    case '?': keyHelpRequested(w); break;  // the key of the "?" button
     default: break;
     }
     return true;
@@ -90,7 +86,10 @@ void cancelAtPointer(World& w) {
             w.layout.signals[s].state = 'S';
             drawSignal(w, s);
         }
-        if (isExitSignal(id) || isEntrySignal(id)) cancelRoute(w, id);
+        if (isExitSignal(id) || isEntrySignal(id)) {
+            const RouteRefusal why = cancelRoute(w, id);
+            if (w.console.aids) showRefusal(w, why);
+        }
     }
     ilk.selectedStart = ilk.selectedEnd = ilk.clickCount = 0;
 }
@@ -101,29 +100,35 @@ void actOnElement(World& w) {
     c.elementId = uint8_t(elementAt(c.pointerX, c.pointerY));
     int id = c.elementId;
     switch (c.operatorMode) {
-    case LeftClick:
+    case LeftClick: {
         ++w.ilk.clickCount;
-        handleRouteClick(w, id);
+        const RouteRefusal why = handleRouteClick(w, id);
+        if (c.aids) showRefusal(w, why);
         break;
+    }
     case RightClick: cancelAtPointer(w); break;
     case TrackInfo:
         if (101 <= id && id <= 160) stationTrackWindow(w, id);
         break;
     case TrainInfo:
-        if (isTrainInfoId(id)) trainWindow(w, id);
+        if (isTrainInfoId(id)) trainWindow(w, id, c.aids);
         break;
     case AddToBoard:
         if (isReadinessId(id)) addTrainToBoard(w, id);
         break;
     case TimetableInfo:
-        if (isTrainInfoId(id)) timetableWindow(w, id);
+        if (isTrainInfoId(id)) timetableWindow(w, id, c.aids);
         break;
     case Readiness:
         if (isReadinessId(id)) showReadiness(w, id);
         break;
-    case Closure:
+    case Closure: {
+        const int section = isClosureId(id) ? findTrackSectionOfStationTrack(w, id) : 0;
+        const char before = section != 0 ? w.layout.trackSections[section].state : 0;
         if (isClosureId(id)) toggleClosure(w, id);
+        if (c.aids && (section == 0 || w.layout.trackSections[section].state == before)) showClosureRefusal(w, id, before);
         break;
+    }
     default: break;
     }
 }
@@ -163,11 +168,13 @@ void mainLoopPass(World& w) {
     scanClearTimers(w);
     serveDepotPrompt(w, 0);
     serveDepotPrompt(w, 1);
+    if (c.aids) serveQuitPrompt(w);
     if (c.operatorMode == NoAction) autoDispatch(w);
     bool keyRead = readKeyboard(w);
     if (c.operatorMode == LeftClick) pressPanelButton(w, c.pointerX, c.pointerY);
     if (c.operatorMode == PlaceInfo) showPlacesUnderPointer(w);
     if (actsOnElement(c.operatorMode)) actOnElement(w);
+    if (c.aids) refreshAids(w);
     if (c.operatorMode == Pause) pause(w);
     refreshTrainGraph(w);
 

@@ -19,6 +19,7 @@ void blankArea(World& w, int area) {
     else
         g.bar(180, 380, 500, 479);
     showPointer(w);
+    if (area == 2) w.console.keyHelpPage = 0;
 }
 
 void drawMessageFrame(Graphics& g, Colour fill) {
@@ -63,6 +64,7 @@ void beginInfoBox(World& w, int ruleY) {
     g.bar(182, 382, 498, 477);
     g.line(182, ruleY, 498, ruleY);
     g.setTextStyle(SmallFont, 4);
+    w.console.keyHelpPage = 0;  // whatever comes next replaces the key help
 }
 
 void armClearTimer(World& w, int area) {

@@ -109,20 +109,45 @@ int lineSectionOfTarget(int routeTarget);
 // train list redrawn.
 void reserveRouteLine(World& w, const SetRoute& route);
 
-void handleRouteClick(World& w, int elementId);
-void requestRoute(World& w, int start, int end);
+// Why a click of route setting or a cancellation changed nothing, for the console to tell the
+// operator if it will. None: the route was set, restored or cancelled, or there is nothing to
+// tell (a click on nothing, a wrong direction, which shows its own message).
+enum class RouteRefusal : uint8_t {
+    None,
+    NotAStart,         // first click on an element that starts no route
+    SignalNotAtStop,   // first click on a signal that already shows proceed
+    NotAnEnd,          // second click on something other than a track
+    NoSuchRoute,       // the pair is not in the route table, or its record is unusable
+    SectionOccupied,   // a train is on a section of the route
+    SectionClosed,     // a section is closed
+    ConflictingRoute,  // a section is locked in another set route
+    SectionReleasing,  // a section is still locked by a cancelled route's delay
+    SectionNotFree,    // a section in any other state
+    LineOtherWay,      // the line is set for the other direction
+    LineOccupied,      // the line section the route leads onto is not free
+    NoLineRule,        // no line-direction rule covers the pair
+    TableFull,         // all 20 route slots are taken
+    RestoreTableFull,  // the same, for a route to be restored
+    CancelInUse,       // a train has entered the route
+    CancelNoTimer,     // all 20 release delays run
+};
+
+RouteRefusal handleRouteClick(World& w, int elementId);
+RouteRefusal requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);
 bool claimLineDirection(World& w, int start, int end);
 // Sets the route held in routeBuffer in the first free slot; false when all slots are taken.
 bool establishRoute(World& w);
 void scheduleEntryTrain(World& w);
 
-void cancelRoute(World& w, int start);
-void restoreRoute(World& w, int start);
+RouteRefusal cancelRoute(World& w, int start);
+RouteRefusal restoreRoute(World& w, int start);
 void expireTimer(World& w, int slot);
 // The release delay of a cancelled route from this start signal, in tenths; its kind goes to *kind.
 SimTime releaseDelay(World& w, int startId, char* kind);
 void showDelayIndicator(World& w, char kind, bool on);
+// The indicator box of a kind with the seconds left instead of the delay's length.
+void showDelayCountdown(World& w, char kind, int seconds);
 // Whether a running release delay holds the line's direction (1..10): its cancelled route led
 // onto that line by the line release rules, and the line is given back only when it expires.
 bool lineHeldByReleaseDelay(const World& w, int line);

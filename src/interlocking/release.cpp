@@ -3,6 +3,7 @@
 // may already be moving cannot run into unlocked points. During the delay the route can be
 // taken back.
 #include <cstring>
+#include <string>
 
 #include "interlocking/internal.h"
 #include "layout/diagram.h"
@@ -111,20 +112,20 @@ SimTime releaseDelay(World& w, int startId, char* kind) {
     return longDelay;
 }
 
-void cancelRoute(World& w, int start) {
+RouteRefusal cancelRoute(World& w, int start) {
     InterlockingState& ilk = w.ilk;
     const int slot = setRouteStartingAt(w, start);
-    if (slot == 0) return;
+    if (slot == 0) return RouteRefusal::None;
     SetRoute& route = ilk.setRoutes[slot];
     ilk.routeBuffer = route;
 
     int t = 0;
     for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
         if (timerFree(ilk.releaseTimers[i])) t = i;
-    if (t == 0) return;
+    if (t == 0) return RouteRefusal::CancelNoTimer;
     // The train empties the path from the front as it runs; a gap means it is on the route.
     for (int k = 1; k < 7; ++k)
-        if (route.pathSections[k - 1] == 0 && route.pathSections[k] != 0) return;
+        if (route.pathSections[k - 1] == 0 && route.pathSections[k] != 0) return RouteRefusal::CancelInUse;
 
     ReleaseTimer& timer = ilk.releaseTimers[t];
     char kind = 'A';
@@ -166,6 +167,7 @@ void cancelRoute(World& w, int start) {
     std::memset(route.pathSections, 0, sizeof route.pathSections);
     std::memset(route.checkSections, 0, sizeof route.checkSections);
     showDelayIndicator(w, timer.kind, true);
+    return RouteRefusal::None;
 }
 
 void expireTimer(World& w, int slot) {
@@ -193,18 +195,18 @@ void expireTimer(World& w, int slot) {
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
 }
 
-void restoreRoute(World& w, int start) {
+RouteRefusal restoreRoute(World& w, int start) {
     InterlockingState& ilk = w.ilk;
     int t = 0;
     for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
         if (ilk.releaseTimers[i].startId == start) t = i;
-    if (t == 0) return;
+    if (t == 0) return RouteRefusal::None;
     ReleaseTimer& timer = ilk.releaseTimers[t];
     const int slot = firstFreeSetRoute(w);
     if (slot == 0) {
         setSignal(w, start, 'S');
         ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
-        return;
+        return RouteRefusal::RestoreTableFull;
     }
     SetRoute& route = ilk.setRoutes[slot];
     route = SetRoute{};
@@ -227,6 +229,7 @@ void restoreRoute(World& w, int start) {
     freeTimer(timer);
     ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
+    return RouteRefusal::None;
 }
 
 // A cancelled route keeps its line's direction while its delay runs, just as its sections
@@ -235,24 +238,40 @@ void restoreRoute(World& w, int start) {
 // direction to run in. Expiry decides by the line release rules; until then nobody else may.
 bool lineHeldByReleaseDelay(const World& w, int line) { return heldByOtherTimer(w, line, 0); }
 
+namespace {
+
+void drawDelayBox(World& w, const DelayBox& b, std::string_view text) {
+    Graphics& g = w.gfx();
+    hidePointer(w);
+    g.setFillStyle(SolidFill, Red);
+    g.bar(b.x1, b.y1, b.x2, b.y2);
+    g.setColor(White);
+    g.rectangle(b.x1, b.y1, b.x2, b.y2);
+    g.setTextStyle(SmallFont, 4);
+    g.outText(b.textX, b.textY, text);
+    showPointer(w);
+}
+
+}  // namespace
+
 void showDelayIndicator(World& w, char kind, bool on) {
     for (const DelayBox& b : delayBoxes) {
         if (b.kind != kind) continue;
+        if (on) {
+            drawDelayBox(w, b, b.text);
+            continue;
+        }
         Graphics& g = w.gfx();
         hidePointer(w);
-        if (on) {
-            g.setFillStyle(SolidFill, Red);
-            g.bar(b.x1, b.y1, b.x2, b.y2);
-            g.setColor(White);
-            g.rectangle(b.x1, b.y1, b.x2, b.y2);
-            g.setTextStyle(SmallFont, 4);
-            g.outText(b.textX, b.textY, b.text);
-        } else {
-            g.setFillStyle(EmptyFill, Black);
-            g.bar(b.x1, b.y1, b.x2, b.y2);
-        }
+        g.setFillStyle(EmptyFill, Black);
+        g.bar(b.x1, b.y1, b.x2, b.y2);
         showPointer(w);
     }
+}
+
+void showDelayCountdown(World& w, char kind, int seconds) {
+    for (const DelayBox& b : delayBoxes)
+        if (b.kind == kind) drawDelayBox(w, b, std::to_string(seconds) + " sec.");
 }
 
 void scanReleaseTimers(World& w) {

@@ -39,16 +39,47 @@ bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
     return false;
 }
 
-bool sectionsFree(const World& w, const RouteDefinition& r) {
+// What keeps a section that is not free from being used.
+RouteRefusal sectionRefusal(const World& w, uint8_t section) {
+    switch (w.layout.trackSections[section].state) {
+    case 'O': return RouteRefusal::SectionOccupied;
+    case 'R': return RouteRefusal::SectionClosed;
+    case 'Z':
+        for (int j = 1; j <= setRouteSlots; ++j)
+            for (uint8_t s : w.ilk.setRoutes[j].pathSections)
+                if (s == section) return RouteRefusal::ConflictingRoute;
+        for (int i = 1; i <= releaseTimerSlots; ++i)
+            for (uint8_t s : w.ilk.releaseTimers[i].sections)
+                if (s == section) return RouteRefusal::SectionReleasing;
+        return RouteRefusal::ConflictingRoute;
+    default: return RouteRefusal::SectionNotFree;
+    }
+}
+
+// None when every path and check section is free, else why the first one that is not is not.
+RouteRefusal sectionsFree(const World& w, const RouteDefinition& r) {
     for (uint8_t s : r.pathSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V') return false;
+        if (s != 0 && w.layout.trackSections[s].state != 'V') return sectionRefusal(w, s);
     for (uint8_t s : r.checkSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V' && !heldOnward(w, r, s)) return false;
-    return true;
+        if (s != 0 && w.layout.trackSections[s].state != 'V' && !heldOnward(w, r, s)) return sectionRefusal(w, s);
+    return RouteRefusal::None;
 }
 
 bool claimApplies(const LineClaimRule& rule, int start, int end) {
     return start >= rule.firstStart && start <= rule.lastStart && (rule.requiredEnd == 0 || rule.requiredEnd == end);
+}
+
+// Why claimLineDirection found no rule that it could apply: a line section not free weighs
+// more than a flag, since it is what the operator sees on the diagram.
+RouteRefusal lineRefusal(const World& w, int start, int end) {
+    RouteRefusal why = RouteRefusal::NoLineRule;
+    for (const LineClaimRule& rule : lineClaimRules) {
+        if (!claimApplies(rule, start, end)) continue;
+        for (uint8_t k : rule.freeSections)
+            if (k != 0 && w.layout.lineSections[k].state != 'V') return RouteRefusal::LineOccupied;
+        why = RouteRefusal::LineOtherWay;
+    }
+    return why;
 }
 
 }  // namespace
@@ -86,11 +117,11 @@ bool establishRoute(World& w) {
     return true;
 }
 
-void handleRouteClick(World& w, int elementId) {
+RouteRefusal handleRouteClick(World& w, int elementId) {
     InterlockingState& ilk = w.ilk;
     if (elementId == 0 && ilk.selectedStart == 0) {
         ilk.clickCount = 0;
-        return;
+        return RouteRefusal::None;
     }
     if (ilk.clickCount == 1) ilk.selectedStart = uint8_t(elementId);
     if (ilk.clickCount == 2) ilk.selectedEnd = uint8_t(elementId);
@@ -100,40 +131,48 @@ void handleRouteClick(World& w, int elementId) {
         if (sig != 0 && w.layout.signals[sig].state == 'S') {
             w.layout.signals[sig].state = 'W';
             drawSignal(w, sig);
-            restoreRoute(w, elementId);
-        } else {
-            ilk.clickCount = 0;
-            ilk.selectedStart = 0;
+            return restoreRoute(w, elementId);
         }
-        return;
+        ilk.clickCount = 0;
+        ilk.selectedStart = 0;
+        return sig != 0 && w.layout.signals[sig].state == 'V' ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
     }
+    RouteRefusal why = RouteRefusal::None;
     if (ilk.clickCount == 2) {
-        if (isTrackId(elementId))
-            requestRoute(w, ilk.selectedStart, elementId);
-        else
+        if (isTrackId(elementId)) {
+            why = requestRoute(w, ilk.selectedStart, elementId);
+        } else {
             setSignal(w, ilk.selectedStart, 'S');
+            why = RouteRefusal::NotAnEnd;
+        }
         resetSelection(ilk);
     }
+    return why;
 }
 
-void requestRoute(World& w, int start, int end) {
+RouteRefusal requestRoute(World& w, int start, int end) {
     // The flags as they were, so that a route refused after its line was claimed leaves none.
     char flagsBefore[lineCount + 1];
     std::memcpy(flagsBefore, w.ilk.lineDirections, sizeof flagsBefore);
 
-    const bool set = [&] {
-        if (!readRouteDefinition(w, start, end)) return false;
+    bool set = false;
+    const RouteRefusal why = [&] {
+        if (!readRouteDefinition(w, start, end)) return RouteRefusal::NoSuchRoute;
         const RouteDefinition& r = w.ilk.routeBuffer;
-        if (!routeIndexesUsable(r) || !sectionsFree(w, r)) return false;
-        if (!checkTrainDirection(w)) return false;
+        if (!routeIndexesUsable(r)) return RouteRefusal::NoSuchRoute;
+        if (const RouteRefusal busy = sectionsFree(w, r); busy != RouteRefusal::None) return busy;
+        // The wrong direction has a message of its own.
+        if (!checkTrainDirection(w)) return RouteRefusal::None;
         // Signals 34..37 lead between the tracks of one station, never onto a line.
         const bool ontoLine = (start >= 1 && start <= 33) || (start >= 38 && start <= 41);
-        if (ontoLine && !claimLineDirection(w, start, end)) return false;
-        return establishRoute(w);
+        if (ontoLine && !claimLineDirection(w, start, end)) return lineRefusal(w, start, end);
+        set = establishRoute(w);
+        return set ? RouteRefusal::None : RouteRefusal::TableFull;
     }();
-    if (set) return;
+    if (set) return why;
     std::memcpy(w.ilk.lineDirections, flagsBefore, sizeof flagsBefore);
     setSignal(w, start, 'S');
+    return why;
 }
 
 bool checkTrainDirection(World& w) {

@@ -106,8 +106,14 @@ int freeTrackFor(World& w, int station, std::string_view trainNumber);
 // --- information windows ---
 void placeWindow(World& w, int placeNumber);
 void stationTrackWindow(World& w, int elementId);
-void trainWindow(World& w, int elementId);
-void timetableWindow(World& w, int elementId);
+// The current delay of the train of record r in whole minutes, never below 0: how late it was
+// at its last arrival or departure in PROTOKOL.DAT, or, when more, how far the time now is
+// past its next timed event: the departure from the station it stands in (`station`, 0 on
+// the line) or the arrival at its next stop after the last event.
+int currentDelay(World& w, const TimetableRecord& r, int station);
+// With showDelay the train's current delay ("+3 min") follows, as the training aids want.
+void trainWindow(World& w, int elementId, bool showDelay = false);
+void timetableWindow(World& w, int elementId, bool showDelay = false);
 
 // --- closures and journal ---
 void toggleClosure(World& w, int elementId);

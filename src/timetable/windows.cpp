@@ -1,5 +1,6 @@
 // The information windows of F1, F2, F3 and F5: what lies under the pointer, in the message
 // bar's grey information form or in the information box. They change nothing in the railway.
+#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -35,6 +36,57 @@ void stopTexts(int arrival, int departure, std::string& arrivalText, std::string
     arrivalText = ah + am;
     departureText = dh + dm;
 }
+
+constexpr std::size_t protocolRecord = 14;
+constexpr SimTime halfDay = tenthsPerDay / 2;
+
+// The timetable minute m as a time of the run, on the day that puts it nearest to t.
+SimTime nearestDated(int m, SimTime t) {
+    SimTime d = t - t % tenthsPerDay + SimTime(m) * tenthsPerMinute;
+    if (d - t > halfDay) d -= tenthsPerDay;
+    if (t - d > halfDay) d += tenthsPerDay;
+    return d;
+}
+
+bool timeOfDay(int m) { return m >= 0 && m <= lastMinuteOfDay; }
+
+}  // namespace
+
+int currentDelay(World& w, const TimetableRecord& r, int station) {
+    const SimTime now = w.console.simTime;
+    const Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecord);
+    const std::string_view number = r.trainNumber.view();
+    int lastAt = -1;
+    for (std::size_t o = 0; o + protocolRecord <= b.size(); o += protocolRecord) {
+        const std::size_t n = std::min<std::size_t>(b[o + 7], 6);
+        if (std::string_view(reinterpret_cast<const char*>(&b[o + 8]), n) == number) lastAt = int(o);
+    }
+    SimTime late = 0;
+    int nextStop = 0;
+    if (lastAt >= 0) {
+        const uint8_t* e = &b[std::size_t(lastAt)];
+        const SimTime at = SimTime(uint32_t(e[1]) | uint32_t(e[2]) << 8 | uint32_t(e[3]) << 16 | uint32_t(e[4]) << 24);
+        const int j = lastStopAt(r, e[5]);
+        // The same number ran yesterday too; a trip of today is never half a day old.
+        if (j != 0 && now - at <= halfDay) {
+            const int m = e[0] == 'O' ? r.departureTime[j] : r.arrivalTime[j];
+            if (timeOfDay(m)) late = std::max(late, at - nearestDated(m, at));
+            for (int k = j + 1; k <= 7 && nextStop == 0; ++k)
+                if (r.stopStation[k] != 0) nextStop = k;
+        }
+    }
+    if (station != 0) {
+        const int j = lastStopAt(r, station);
+        if (j != 0 && timeOfDay(r.departureTime[j])) late = std::max(late, now - nearestDated(r.departureTime[j], now));
+    } else if (nextStop != 0 && timeOfDay(r.arrivalTime[nextStop])) {
+        late = std::max(late, now - nearestDated(r.arrivalTime[nextStop], now));
+    }
+    return int(late / tenthsPerMinute);
+}
+
+namespace {
+
+std::string delayText(int minutes) { return "+" + std::to_string(minutes) + " min"; }
 
 }  // namespace
 
@@ -73,7 +125,7 @@ void stationTrackWindow(World& w, int elementId) {
 // A train that the timetable does not know is shown by the number it carries on the track or
 // the line, without direction or destination: the timetable record then belongs to some
 // earlier lookup and says nothing about this train.
-void trainWindow(World& w, int elementId) {
+void trainWindow(World& w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
 
     std::string place;
@@ -93,6 +145,8 @@ void trainWindow(World& w, int elementId) {
     if (elementId == 151 && !w.layout.lineSections[23].trainNumber.empty())
         train = w.layout.lineSections[23].trainNumber.str();
     if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
+    // The train stands on the track unless it is the depot line's train or one on the line.
+    const bool standing = t && elementId <= 220 && train == t->trainNumber.view();
 
     Graphics& g = w.gfx();
     beginInformationLine(w);
@@ -143,11 +197,18 @@ void trainWindow(World& w, int elementId) {
     if (!leftwards) drawArrow();
     g.setColor(White);
     g.outText(x, 84, cut(direction, 40));
+    x += g.textWidth(cut(direction, 40));
+    if (showDelay) {
+        const TimetableRecord record = r;
+        const std::string delay = " " + delayText(currentDelay(w, record, standing ? t->stationIndex : 0));
+        g.setColor(Yellow);
+        g.outText(x, 84, delay);
+    }
     endInformationLine(w);
 }
 
 // A train that the timetable does not know gets the window with its number and no stops.
-void timetableWindow(World& w, int elementId) {
+void timetableWindow(World& w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
     std::string train = t ? t->trainNumber.str() : std::string();
     if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
@@ -155,6 +216,7 @@ void timetableWindow(World& w, int elementId) {
     if (elementId == 151) train = w.layout.lineSections[23].trainNumber.str();
     const int highlighted = (elementId <= 220 && t) ? t->stationIndex : -1;
     if (train.empty()) return;
+    const bool standing = t && elementId <= 220 && train == t->trainNumber.view();
 
     findTimetable(w, train);
     Graphics& g = w.gfx();
@@ -177,6 +239,13 @@ void timetableWindow(World& w, int elementId) {
             g.outText(385, y, arrival);
             g.outText(447, y, departure);
             y += 10;
+        }
+        if (showDelay) {
+            // Right-aligned in the heading, clear of its column titles.
+            const TimetableRecord record = r;
+            const std::string delay = delayText(currentDelay(w, record, standing ? t->stationIndex : 0));
+            g.setColor(Yellow);
+            g.outText(496 - g.textWidth(delay), 385, delay);
         }
     }
     showPointer(w);
