@@ -10,6 +10,7 @@
 #include "common/printable.h"
 #include "common/world.h"
 #include "data_dir.h"
+#include "exercise/exercise.h"
 #include "options.h"
 #include "platform/backend/png_snapshot.h"
 #include "platform/backend/sdl_platform.h"
@@ -39,6 +40,46 @@ bool readScript(const std::string& file, Script& script) {
     for (const ScriptError& e : script.errors)
         std::fprintf(stderr, "%s:%d: %s\n", printableText(file).c_str(), e.line, e.message.c_str());
     return script.errors.empty();
+}
+
+// Reads, checks and takes the exercise of --exercise into the start options. A refused
+// exercise is told line by line, like a refused script, and ends the program with exit code 2.
+bool loadExercise(Options& o, Exercise& exercise) {
+    if (o.exerciseFile.empty()) return true;
+    const std::string shown = printableText(o.exerciseFile);
+    std::ifstream in(o.exerciseFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "stavadlo: cannot read the exercise %s\n", shown.c_str());
+        return false;
+    }
+    std::vector<std::string> errors;
+    if (parseExercise(text.str(), exercise, errors)) {
+        // The places it names are checked against the railway's layout, when the layout is
+        // there to be read; without it the program says what is missing.
+        Files files(o.workDir);
+        if (checkDataFiles(files)) {
+            auto layout = std::make_unique<LayoutTables>();
+            try {
+                readLayoutFiles(files, *layout);
+                checkExercisePlaces(exercise, *layout, errors);
+            } catch (const ProgramExit&) {
+                // A damaged layout is the program's to report at start-up.
+            }
+        }
+    }
+    for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", shown.c_str(), printableText(e).c_str());
+    if (!errors.empty()) return false;
+    StartOptions& s = o.start;
+    s.haveDate = true;
+    s.day = exercise.day;
+    s.month = exercise.month;
+    s.year = exercise.year;
+    s.hour = exercise.hour;
+    s.exercise = &exercise;
+    s.exerciseName = std::filesystem::path(o.exerciseFile).filename().string();
+    return true;
 }
 
 int runHeadless(const Options& o) {
@@ -109,5 +150,7 @@ int main(int argc, char** argv) {
     Options options;
     if (int code = parseOptions(argc, argv, options); code >= 0) return code;
     if (options.workDir.empty() && !chooseWorkDir(options.workDir, argv[0])) return 1;
+    Exercise exercise;
+    if (!loadExercise(options, exercise)) return 2;
     return options.headless ? runHeadless(options) : runWindow(options);
 }

@@ -124,6 +124,12 @@ int parseOptions(int argc, char** argv, Options& o) {
                                   ->option_text("H")
                                   ->check(decimalIn(0, 23));
 
+    CLI::Option* exercise = app.add_option("--exercise", o.exerciseFile, "An instructor's exercise (TOML): its date, "
+                                                                         "start hour, speed and events; its log goes "
+                                                                         "to CVICENIE.LOG")
+                                ->option_text("FILE")
+                                ->check(CLI::ExistingFile);
+
     try {
         app.parse(argc, argv);
         // The pairs are checked here rather than declared, which keeps them out of --help.
@@ -137,6 +143,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             throw CLI::ValidationError("--scale", "not with --fullscreen, which takes the largest whole factor");
         if ((date->count() > 0) != (hourOption->count() > 0))
             throw CLI::ValidationError(date->count() > 0 ? "--date" : "--hour", "--date and --hour go together");
+        if (exercise->count() > 0 && date->count() > 0)
+            throw CLI::ValidationError("--exercise", "not with --date and --hour: the exercise gives its own");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;

@@ -21,6 +21,7 @@ struct Options {
     bool fullscreen = false;
     bool aids = false;  // the training aids of the console
     StartOptions start;
+    std::string exerciseFile;  // --exercise
 };
 
 // Fills `options` from the command line. Returns -1 when the program should run, otherwise the

@@ -21,3 +21,5 @@ add_custom_command(
   COMMENT "Compiling the railway data")
 add_custom_target(railway_data ALL DEPENDS ${STAVADLO_DATA_OUTPUTS})
 install(FILES ${STAVADLO_DATA_OUTPUTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/stavadlo)
+# The instructors' exercises go with the data, as the readable files they are.
+install(DIRECTORY data/exercises/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stavadlo/exercises FILES_MATCHING PATTERN "*.toml")

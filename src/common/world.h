@@ -5,6 +5,7 @@
 #include "console/auto_dispatcher.h"
 #include "console/console.h"
 #include "console/train_graph_screen.h"
+#include "exercise/exercise.h"
 #include "interlocking/interlocking.h"
 #include "interlocking/route_geography.h"
 #include "layout/layout.h"
@@ -24,6 +25,7 @@ struct World {
     AutoDispatchState autoDispatch;
     RouteAtlas atlas;  // derived from the route table on first use
     TrainGraphScreen graphScreen;  // F8
+    ExerciseState exercise;
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/types.h"
@@ -10,6 +11,7 @@
 
 struct World;
 class Files;
+struct Exercise;
 
 // The blinking box of the training aids around a start signal that waits for its second
 // click, with the pixels it covers, so that its off phase gives the diagram back.
@@ -66,6 +68,9 @@ struct StartOptions {
     bool haveDate = false;  // --date and --hour given: skip the title and parameters screens
     int day = 0, month = 0, year = 0, hour = 0;
     bool autoDispatch = false;  // --auto: the automatic dispatcher works the railway
+    // --exercise: its date and hour are in the fields above; the file's name goes to the log.
+    const Exercise* exercise = nullptr;
+    std::string exerciseName = {};
 };
 
 // --- start-up and shutdown ---

@@ -161,6 +161,7 @@ void mainLoopPass(World& w) {
     }
     advanceClock(w);
     advanceDate(w);
+    runExercise(w);
     scanTrackSections(w);
     scanLineSections(w);
     departureCheck(w);

@@ -130,6 +130,11 @@ int runProgram(World& w, const StartOptions& options) {
     createProtocol(w);
     w.files().create("DENIK.TXT");
     writeJournalHeading(w);
+    // An exercise brings its own speed and starts its log with the other outputs.
+    if (options.exercise) {
+        c.speedFactor = uint8_t(options.exercise->speed);
+        startExercise(w, *options.exercise, options.exerciseName);
+    }
 
     // Speed indicator.
     drawSpeed(w);

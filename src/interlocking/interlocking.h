@@ -39,6 +39,14 @@ struct ReleaseTimer {
     char kind = '0';  // '0' none, 'A' 5 s, 'C' 1.5 min
 };
 
+// A route the interlocking refused because it would send the waiting train the wrong way, kept
+// for the instructor's log until the exercise layer takes it.
+struct WrongDirectionNote {
+    SimTime at = 0;
+    uint8_t start = 0, end = 0;  // end 0: a departure refused on a route set the wrong way
+    TrainNumber train;
+};
+
 struct InterlockingState {
     SetRoute setRoutes[setRouteSlots + 1];
     RouteDefinition routeBuffer;
@@ -50,6 +58,10 @@ struct InterlockingState {
     // KVA.ZTB as read and checked once, in file order; requests scan it as they would the file.
     std::vector<RouteDefinition> routeTable;
     bool routeTableRead = false;
+    // Signals that cannot be cleared, by element id: an exercise's signal failure sets them.
+    bool signalFailed[256] = {};
+    // Wrong-direction refusals not yet taken by the exercise's log.
+    std::vector<WrongDirectionNote> refusals;
 };
 
 // Line-direction rules for exit routes onto the single-track lines. A rule applies to a start
@@ -139,6 +151,14 @@ bool claimLineDirection(World& w, int start, int end);
 // Sets the route held in routeBuffer in the first free slot; false when all slots are taken.
 bool establishRoute(World& w);
 void scheduleEntryTrain(World& w);
+
+// A failed signal refuses every route from it, with a message naming its station.
+bool refusedAtFailedSignal(World& w, int start);
+// The station (1..9) a signal belongs to: an exit signal's own, an entry signal's by the
+// routes it starts; 0 when neither says.
+int stationOfSignal(World& w, int signalId);
+// Notes a wrong-direction refusal for the instructor's log.
+void noteWrongDirection(World& w, int start, int end, std::string_view train);
 
 RouteRefusal cancelRoute(World& w, int start);
 RouteRefusal restoreRoute(World& w, int start);

@@ -128,6 +128,11 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
 
     if (ilk.clickCount == 1) {
         const int sig = isSignalId(elementId) ? findSignal(w, elementId) : 0;
+        if (sig != 0 && w.layout.signals[sig].state == 'S' && refusedAtFailedSignal(w, elementId)) {
+            // The failure has told its own message.
+            resetSelection(ilk);
+            return RouteRefusal::None;
+        }
         if (sig != 0 && w.layout.signals[sig].state == 'S') {
             w.layout.signals[sig].state = 'W';
             drawSignal(w, sig);
@@ -157,6 +162,8 @@ RouteRefusal requestRoute(World& w, int start, int end) {
 
     bool set = false;
     const RouteRefusal why = [&] {
+        // A failed signal has a message of its own.
+        if (refusedAtFailedSignal(w, start)) return RouteRefusal::None;
         if (!readRouteDefinition(w, start, end)) return RouteRefusal::NoSuchRoute;
         const RouteDefinition& r = w.ilk.routeBuffer;
         if (!routeIndexesUsable(r)) return RouteRefusal::NoSuchRoute;
@@ -196,6 +203,7 @@ bool checkTrainDirection(World& w) {
         const bool bound = train.destinationStation == rule.destination;
         if (special != bound) {
             showMessage(w, "Pre vlak " + train.trainNumber.str() + " stavias vlakovu cestu nespravnym smerom.");
+            noteWrongDirection(w, start, end, train.trainNumber.view());
             return false;
         }
     }

@@ -59,6 +59,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
     if (toBranch != (r.destinationStation == 4)) {
         // The branch exit is for trains to HK only, and trains to HK have no other way.
         showMessage(w, "Vlak " + r.trainNumber.str() + " ma postaveny odchod nespravnym smerom.");
+        noteWrongDirection(w, e, 0, r.trainNumber.view());
         return;
     }
     setOff(w, route, s);

@@ -1,0 +1,40 @@
+// Signals that cannot be cleared: an exercise marks them failed in the interlocking's state,
+// and route setting refuses every route from them until the mark is taken away. The
+// interlocking only reads the mark; it knows nothing of who set it.
+#include <string>
+
+#include "interlocking/internal.h"
+
+int stationOfSignal(World& w, int signalId) {
+    const int sig = findSignal(w, signalId);
+    if (sig == 0) return 0;
+    if (isExitSignal(signalId)) {
+        const int track = findStationTrack(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
+        return track == 0 ? 0 : w.layout.stationTracks[track].stationIndex;
+    }
+    // An entry signal leads into its station: any route from it ends on one of its tracks.
+    for (const RouteDefinition& r : routeTable(w))
+        if (r.startId == signalId)
+            if (const int track = findStationTrack(w, r.endId); track != 0) return w.layout.stationTracks[track].stationIndex;
+    return 0;
+}
+
+bool refusedAtFailedSignal(World& w, int start) {
+    if (start < 0 || start > 255 || !w.ilk.signalFailed[start]) return false;
+    const int station = stationOfSignal(w, start);
+    std::string text = "Porucha navestidla";
+    if (station >= 1 && station <= 9) text += std::string(" v zst. ") + stationNames[station];
+    showMessage(w, text + ", vlakovu cestu nemozno postavit.");
+    return true;
+}
+
+void noteWrongDirection(World& w, int start, int end, std::string_view train) {
+    // Nobody takes the notes without an exercise; a handful is all a log line needs.
+    if (w.ilk.refusals.size() >= 64) return;
+    WrongDirectionNote r;
+    r.at = w.console.simTime;
+    r.start = uint8_t(start);
+    r.end = uint8_t(end);
+    r.train = train;
+    w.ilk.refusals.push_back(r);
+}
