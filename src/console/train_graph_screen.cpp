@@ -132,21 +132,24 @@ void drawLegend(Graphics& g) {
 
 }  // namespace
 
-void drawTrainGraph(World& w, Graphics& g) {
-    const ConsoleState& c = w.console;
-    const SimTime now = c.simTime;
-    const SimTime from = now / tenthsPerMinute * tenthsPerMinute - graphPastTenths;
-    const SimTime to = from + graphPastTenths + graphFutureTenths;
-
-    const GraphLines lines = graphLines(w.layout);
+GraphFrame trainGraphFrame(SimTime now) {
     GraphFrame frame;
-    frame.from = from;
-    frame.to = to;
+    frame.from = now / tenthsPerMinute * tenthsPerMinute - graphPastTenths;
+    frame.to = frame.from + graphPastTenths + graphFutureTenths;
     frame.left = plotLeft;
     frame.right = plotRight;
     frame.top = plotTop;
     frame.bottom = plotBottom;
     frame.bandGap = bandGap;
+    return frame;
+}
+
+void drawTrainGraph(World& w, Graphics& g) {
+    const ConsoleState& c = w.console;
+    const SimTime now = c.simTime;
+    const GraphFrame frame = trainGraphFrame(now);
+    const SimTime from = frame.from, to = frame.to;
+    const GraphLines lines = graphLines(w.layout);
     const GraphGeometry geo(lines, frame);
 
     // The date of simulated day 0, from today's date and the days gone by.

@@ -26,5 +26,9 @@ void openTrainGraph(World& w);
 void closeTrainGraph(World& w);
 // While the graph is shown: redraws it when the simulated second or the record has moved on.
 void refreshTrainGraph(World& w);
+// Where the screen puts the graph at simulated time `now`: the window runs from 90 minutes
+// before the current minute to 30 minutes after it.
+struct GraphFrame;
+GraphFrame trainGraphFrame(SimTime now);
 // The whole graph at the simulated time now, onto `g`.
 void drawTrainGraph(World& w, Graphics& g);

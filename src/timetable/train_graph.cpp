@@ -8,6 +8,7 @@
 #include "layout/diagram.h"
 #include "layout/layout.h"
 #include "timetable/calendar.h"
+#include "timetable/trainsets.h"
 
 namespace {
 
@@ -235,8 +236,19 @@ CirculationDate addDays(CirculationDate date, int days) {
     return {uint16_t(d), uint16_t(m), uint16_t(y)};
 }
 
-bool runsOnDate(const std::string& train, const CirculationDate& date) {
-    return calendarGroupOf(train) < 0 || runsOn(train, date);
+bool runsOnDate(const std::string& train, const CirculationDate& date, const std::vector<TimetableRecord>& timetable) {
+    if (calendarGroupOf(train) >= 0) return runsOn(train, date);
+    // A train that only the circulation lists lead to runs when the train they prefer does not.
+    for (const TimetableRecord& r : timetable)
+        if (r.nextTrain == train) return true;
+    bool alternative = false;
+    for (int k = 0; k < circulationListLength; ++k) {
+        const CirculationEntry& c = circulationLists[k];
+        if (train != c.otherwise) continue;
+        alternative = true;
+        if (!runsOn(c.ifRuns, date)) return true;
+    }
+    return !alternative;
 }
 
 std::vector<TrainPath> plannedPaths(const GraphLines& lines, const std::vector<TimetableRecord>& timetable,
@@ -249,7 +261,7 @@ std::vector<TrainPath> plannedPaths(const GraphLines& lines, const std::vector<T
         const CirculationDate date = addDays(firstDay, int(day));
         for (const TimetableRecord& r : timetable) {
             const std::string number = r.trainNumber.str();
-            if (firstDay.year != 0 && !runsOnDate(number, date)) continue;
+            if (firstDay.year != 0 && !runsOnDate(number, date, timetable)) continue;
             std::vector<Point> pts;
             int64_t base = day * tenthsPerDay;
             int last = -1;
@@ -348,10 +360,10 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
         const bool endsTrain = k + 1 < events.size() && events[k + 1].kind == 'P' && events[k + 1].time == e.time &&
                                events[k + 1].station == e.station && events[k + 1].track == e.track &&
                                !(events[k + 1].train == e.train);
+        int64_t late = trip.lastLate;
+        if (!endsTrain && lateness(r, e.station, false, e.time, late)) trip.lastLate = late;
         if (trip.standing && trip.station == e.station) {
             GraphSegment s = stopSegment(trip, r, e.time);
-            int64_t late = trip.lastLate;
-            if (!endsTrain && lateness(r, e.station, false, e.time, late)) trip.lastLate = late;
             s.delay = delayClass(late);
             if (s.band >= 0) add(trip, s);
         }
@@ -367,7 +379,7 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
     // What is still going on when the record ends.
     constexpr SimTime longestOpenRun = 3 * 36000;
     for (auto& [number, trip] : trips) {
-        if (trip.path < 0 || end < trip.since) continue;
+        if (trip.path < 0 || end < trip.since || (!trip.standing && end == trip.since)) continue;
         const TimetableRecord* r = recordOf(number);
         if (trip.standing) {
             GraphSegment s = stopSegment(trip, r, end);

@@ -133,8 +133,10 @@ int64_t delayAgainst(int minute, SimTime actual);
 
 // The date `days` after (or before, when negative) `date`.
 CirculationDate addDays(CirculationDate date, int days);
-// Whether the train runs on the date: trains outside the running-day calendar run every day.
-bool runsOnDate(const std::string& train, const CirculationDate& date);
+// Whether the train runs on the date: a train of the running-day calendar on its days; one that
+// only the circulation lists name, as the alternative of another, when that other does not run;
+// every other train every day.
+bool runsOnDate(const std::string& train, const CirculationDate& date, const std::vector<TimetableRecord>& timetable);
 
 // Where a segment crosses the graph's window: the part of it from `from` to `to` in drawing
 // coordinates. False when none of it lies inside.

@@ -3,11 +3,25 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "report/graph.h"
+#include "report/html.h"
 #include "report/report.h"
 #include "report/running_times.h"
+
+namespace {
+
+bool writeTextFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Punctuality report of a simulation run (PROTOKOL.DAT against KVA.GVD)"};
@@ -18,7 +32,21 @@ int main(int argc, char** argv) {
     app.add_flag("--csv", csv, "one line per train and stop, comma separated");
     app.add_option("--wait", waitMinutes, "list trains held longer than this many minutes (default 3)")
         ->check(CLI::Range(0.0, 1440.0));
+    std::string graphFile, htmlFile, fromText, toText;
+    app.add_option("--graph", graphFile, "draw the train graph into FILE (.svg, .png or .pdf)");
+    app.add_option("--html", htmlFile, "write one self-contained page with the totals, the delays, the trains and the graph");
+    app.add_option("--from", fromText, "the graph's window starts at HH:MM (default: the run's start)");
+    app.add_option("--to", toText, "the graph's window ends at HH:MM, on the next day when not after --from (default: the run's end)");
     CLI11_PARSE(app, argc, argv);
+    const std::optional<int> fromMinute = parseClockTime(fromText), toMinute = parseClockTime(toText);
+    if ((!fromText.empty() && !fromMinute) || (!toText.empty() && !toMinute)) {
+        std::fprintf(stderr, "stavadlo-report: --from and --to take a time of day as HH:MM\n");
+        return 2;
+    }
+    if (!graphFile.empty() && !graphFormatOf(graphFile)) {
+        std::fprintf(stderr, "stavadlo-report: --graph writes .svg, .png or .pdf files, not %s\n", graphFile.c_str());
+        return 2;
+    }
     try {
         Files files(dir);
         const Bytes gvd = files.readRecords("KVA.GVD", timetableRecordSize);
@@ -39,6 +67,19 @@ int main(int argc, char** argv) {
         }
         const PunctualityReport r =
             buildReport(decodeProtocol(files.readRecords("PROTOKOL.DAT", protocolRecordSize)), timetable, options);
+        if (!graphFile.empty() || !htmlFile.empty()) {
+            const GraphInputs in = readGraphInputs(files);
+            const GraphWindow window = chooseWindow(in.runStart, in.runEnd, fromMinute, toMinute);
+            if (!graphFile.empty() && !writeTrainGraph(in, window, graphFile, *graphFormatOf(graphFile))) {
+                std::fprintf(stderr, "stavadlo-report: cannot write %s\n", graphFile.c_str());
+                return 1;
+            }
+            if (!htmlFile.empty() && !writeTextFile(htmlFile, reportHtml(r, in, window))) {
+                std::fprintf(stderr, "stavadlo-report: cannot write %s\n", htmlFile.c_str());
+                return 1;
+            }
+            return 0;
+        }
         const std::string out = csv ? reportCsv(r) : reportText(r);
         std::fwrite(out.data(), 1, out.size(), stdout);
     } catch (const ProgramExit& e) {
