@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <regex>
 
 #include "common/printable.h"
 #include "sim_date.h"
@@ -38,11 +37,10 @@ bool gregorianLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 
 // --now YYYY-MM-DDTHH:MM:SS, any real moment.
 std::string checkNow(const std::string& text, Options* out) {
-    std::smatch m;
-    static const std::regex form(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2}))");
-    if (!std::regex_match(text, m, form)) return "expected a moment as YYYY-MM-DDTHH:MM:SS, e.g. 2001-06-10T05:00:00";
-    const int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
-    const int h = std::stoi(m[4]), mi = std::stoi(m[5]), s = std::stoi(m[6]);
+    if (!fitsDigitPattern(text, "9999-99-99T99:99:99"))
+        return "expected a moment as YYYY-MM-DDTHH:MM:SS, e.g. 2001-06-10T05:00:00";
+    const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    const int h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
     const int monthDays = mo == 2 && gregorianLeap(y) ? 29 : timetableMonthDays(mo);
     if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays || h > 23 || mi > 59 || s > 59)
         return text + " is no moment of the calendar";

@@ -1,6 +1,5 @@
 #include "sim_date.h"
 
-#include <regex>
 
 int timetableMonthDays(int month) {
     switch (month) {
@@ -10,11 +9,24 @@ int timetableMonthDays(int month) {
     }
 }
 
+bool fitsDigitPattern(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+int digitsAt(const std::string& text, std::size_t from, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = from; i < from + count; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+}
+
 std::string checkSimDate(const std::string& text, StartOptions* out) {
-    std::smatch m;
-    static const std::regex form(R"((\d{2})\.(\d{2})\.(\d{4}))");
-    if (!std::regex_match(text, m, form)) return "expected a date as DD.MM.YYYY, e.g. 10.06.2001";
-    const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
+    if (!fitsDigitPattern(text, "99.99.9999")) return "expected a date as DD.MM.YYYY, e.g. 10.06.2001";
+    const int day = digitsAt(text, 0, 2), month = digitsAt(text, 3, 2), year = digitsAt(text, 6, 4);
     if (month < 1 || month > 12 || day < 1 || day > timetableMonthDays(month)) return text + " is no date";
     const long d = year * 10000L + month * 100L + day;
     if (d < 20010610 || d > 20021214)

@@ -65,6 +65,7 @@ int main() {
     placeDataFiles();
 
     auto w = std::make_unique<World>(*pc);
+    w->console.aids = options.aids;
     pc->shownTime = [&w] { return w->console.simTime; };
     int code = 0;
     try {

@@ -45,7 +45,7 @@ std::optional<int> number(const std::string& text, int lo, int hi) {
 }  // namespace
 
 std::string parseWebQuery(std::string_view query, WebOptions& o) {
-    std::optional<std::string> date, hour, autoDispatch, scale;
+    std::optional<std::string> date, hour, autoDispatch, aids, scale;
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
         const std::string_view part = query.substr(0, amp);
@@ -57,9 +57,10 @@ std::string parseWebQuery(std::string_view query, WebOptions& o) {
         std::optional<std::string>* slot = name == "date" ? &date
                                          : name == "hour" ? &hour
                                          : name == "auto" ? &autoDispatch
+                                         : name == "aids" ? &aids
                                          : name == "scale" ? &scale
                                                            : nullptr;
-        if (slot == nullptr) return name + ": no such option (the page knows date, hour, auto and scale)";
+        if (slot == nullptr) return name + ": no such option (the page knows date, hour, auto, aids and scale)";
         if (slot->has_value()) return name + ": given twice";
         *slot = value;
     }
@@ -77,6 +78,10 @@ std::string parseWebQuery(std::string_view query, WebOptions& o) {
     if (autoDispatch) {
         if (*autoDispatch != "0" && *autoDispatch != "1") return "auto: expected 1 (or 0), not " + *autoDispatch;
         result.start.autoDispatch = *autoDispatch == "1";
+    }
+    if (aids) {
+        if (*aids != "0" && *aids != "1") return "aids: expected 1 (or 0), not " + *aids;
+        result.aids = *aids == "1";
     }
     if (scale) {
         const std::optional<int> n = number(*scale, 1, 16);

@@ -8,13 +8,14 @@ namespace {
 
 TEST(WebOptions, DateHourAutoAndScale) {
     WebOptions o;
-    ASSERT_EQ(parseWebQuery("date=10.06.2001&hour=5&auto=1&scale=3", o), "");
+    ASSERT_EQ(parseWebQuery("date=10.06.2001&hour=5&auto=1&aids=1&scale=3", o), "");
     EXPECT_TRUE(o.start.haveDate);
     EXPECT_EQ(o.start.day, 10);
     EXPECT_EQ(o.start.month, 6);
     EXPECT_EQ(o.start.year, 2001);
     EXPECT_EQ(o.start.hour, 5);
     EXPECT_TRUE(o.start.autoDispatch);
+    EXPECT_TRUE(o.aids);
     EXPECT_EQ(o.scale, 3);
 
     // Nothing asked: the title and parameters screens, the largest picture that fits.
@@ -22,6 +23,7 @@ TEST(WebOptions, DateHourAutoAndScale) {
     ASSERT_EQ(parseWebQuery("", none), "");
     EXPECT_FALSE(none.start.haveDate);
     EXPECT_FALSE(none.start.autoDispatch);
+    EXPECT_FALSE(none.aids);
     EXPECT_EQ(none.scale, 0);
 
     // As a browser may send it: escaped, with a stray '&'.
@@ -45,10 +47,11 @@ TEST(WebOptions, RefusedWithTheReason) {
         {"date=10.06.2001&hour=", "hour:  is no hour 0..23"},
         {"date=10.06.2001&hour=-1", "hour: -1 is no hour 0..23"},
         {"auto=yes", "auto: expected 1 (or 0), not yes"},
+        {"aids=on", "aids: expected 1 (or 0), not on"},
         {"scale=0", "scale: 0 is no whole factor 1..16"},
         {"scale=17", "scale: 17 is no whole factor 1..16"},
         {"scale=2&scale=3", "scale: given twice"},
-        {"speed=9", "speed: no such option (the page knows date, hour, auto and scale)"},
+        {"speed=9", "speed: no such option (the page knows date, hour, auto, aids and scale)"},
     };
     for (const Case& c : cases) {
         WebOptions o;
