@@ -135,7 +135,7 @@ TEST(FullDisk, TheProtocolKeepsItsWholeRecordsAndTheReportReadsThem) {
 
 TEST(FullDisk, TheJournalKeepsItsWholeLines) {
     const fs::path dir = workDir("journal");
-    // F7 on LH track 1 closes and reopens it, one journal line each time.
+    // F7 on LH track 1, where a train stands, writes a journal line each time it is pressed.
     std::string script = "move 590 262\n";
     for (int i = 0; i < 100; ++i) script += "key F7\nwait 200ms\n";
     script += "key alt+x\n";
