@@ -90,8 +90,9 @@ for t in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
 done
 wait
-failed=0
+passed=0 failed=0
 for t in "${targets[@]}"; do
-    [ "$(cat "$statusdir/$t" 2>/dev/null || echo 1)" = 0 ] || failed=1
+    if [ "$(cat "$statusdir/$t" 2>/dev/null || echo 1)" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ $failed = 0 ]
