@@ -1,6 +1,7 @@
-// The track-number labels that loading writes over the free station tracks of the railway's
-// own layout, pixel by pixel: each label box is cleared and holds the number in dark grey,
-// and an occupied track keeps its red line with no number over it.
+// The track-number labels over the free station tracks of the railway's own layout, pixel by
+// pixel: each label box is cleared and holds the number in dark grey, and an occupied track
+// keeps its red line with no number over it; after loading, after a train has left a track,
+// and after a closed track is reopened.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "layout/diagram.h"
 #include "layout/records.h"
 #include "platform/headless.h"
+#include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
@@ -99,6 +101,53 @@ TEST(TrackLabels, LoadingWritesTheNumberOfEveryFreeTrackAndOfNoOccupiedOne) {
     }
     // Every labelled track of the diagram: LH 1, 2 ... KO 1, 2.
     EXPECT_EQ(labelled, 26);
+}
+
+// 8160 leaves LH track 1 (section 1) at 05:25; once its tail is off, the number is back.
+TEST(TrackLabels, ATrackGetsItsNumberBackWhenItsTrainHasLeft) {
+    RailwayRun r("labels-departure", CalendarDate{2001, 6, 10}, 5);
+    r.w.autoDispatch.enabled = true;
+    const std::vector<Pixel> label = labelOf(1, true);
+    bool occupied = false, checked = false;
+    int wrong = -1;
+    r.onPass = [&] {
+        const char state = r.w.layout.trackSections[1].state;
+        if (state == 'O') occupied = true;
+        if (occupied && !checked && state == 'V') {
+            wrong = mismatches(r.w.gfx(), label);
+            checked = true;
+        }
+    };
+    r.until(at(5, 35));
+    ASSERT_EQ(r.run(), 0);
+    ASSERT_TRUE(checked) << "LH track 1 was not left by 05:35";
+    EXPECT_EQ(wrong, 0);
+}
+
+// F7 over NJ track 2 (free at 05:00) closes it and takes its number away; a second F7 reopens
+// it and the number is back as loading wrote it.
+TEST(TrackLabels, AReopenedTrackGetsItsNumberBack) {
+    RailwayRun r("labels-closure", CalendarDate{2001, 6, 10}, 5);
+    const std::vector<Pixel> label = labelOf(24, true);
+    int atStart = -1, whileClosed = -1, reopened = -1;
+    char closedState = 0;
+    r.call([&] { atStart = mismatches(r.w.gfx(), label); });
+    const auto [x, y] = RailwayRun::centreOf(109);
+    r.moveTo(x, y);
+    r.pc.pushExtendedKey(65);  // F7
+    r.pc.pushWait(1000);
+    r.call([&] {
+        whileClosed = mismatches(r.w.gfx(), label);
+        closedState = r.w.layout.trackSections[24].state;
+    });
+    r.pc.pushExtendedKey(65);
+    r.pc.pushWait(1000);
+    r.call([&] { reopened = mismatches(r.w.gfx(), label); });
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(atStart, 0);
+    EXPECT_EQ(closedState, 'R');
+    EXPECT_GT(whileClosed, 0);
+    EXPECT_EQ(reopened, 0);
 }
 
 }  // namespace

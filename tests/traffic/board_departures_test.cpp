@@ -86,4 +86,45 @@ TEST(BoardDepartures, TrainsIntoTheDepotsLeaveTheBoardWhenTheyDepart) {
     EXPECT_EQ(koLater, "");
 }
 
+// The colours of a board line's text: [LightGreen, LightGray] pixels of its row.
+std::pair<int, int> lineColours(World& w, const std::string& train) {
+    for (int i = 1; i <= 12; ++i) {
+        if (w.tt.departureBoard[i].trainNumber != train) continue;
+        const int row = (i - 1) % 6, x0 = i <= 6 ? 246 : 446;
+        int green = 0, grey = 0;
+        for (int y = 4 + 11 * row + 2; y < 4 + 11 * row + 8; ++y)  // clear of the rows beside
+            for (int x = x0; x < x0 + 190; ++x) {
+                green += w.gfx().getPixel(x, y) == LightGreen;
+                grey += w.gfx().getPixel(x, y) == LightGray;
+            }
+        return {green, grey};
+    }
+    return {0, 0};
+}
+
+// 8225 reaches LH at 17:32 and its set runs on as 1011 into the LH depot; 8033 reaches KO at
+// 17:41 and its set runs on as the service train 2000 into the KO depot, whose line is green.
+TEST(BoardDepartures, ASetTurningRoundIntoADepotTrainShowsWhichDepot) {
+    RailwayRun r("board-turnround", firstDay, 17);
+    r.w.autoDispatch.enabled = true;
+    std::string lh, ko;
+    std::pair<int, int> lhColours, koColours;
+    r.until(at(17, 45));
+    r.call([&] {
+        lh = lineOf(r.w, "1011");
+        ko = lineOf(r.w, "2000");
+        lhColours = lineColours(r.w, "1011");
+        koColours = lineColours(r.w, "2000");
+    });
+    ASSERT_EQ(r.run(), 0);
+
+    // A board line holds 32 characters: the depot's name is cut after its first letter.
+    EXPECT_EQ(lh, "Sv  1011 (18:05) LH (dLH)/depo L");
+    EXPECT_EQ(ko, "Sv  2000 (18:21) KO (dKO)/depo K");
+    EXPECT_GT(koColours.first, 0);
+    EXPECT_EQ(koColours.second, 0);
+    EXPECT_EQ(lhColours.first, 0);
+    EXPECT_GT(lhColours.second, 0);
+}
+
 }  // namespace

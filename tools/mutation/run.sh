@@ -111,11 +111,22 @@ done | tar -cf - --null -T - | tar -xf - -C "$tree"
 
 echo "== building the copy in $work"
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/configure.log"
+# The tests' scratch directories go into the copy's own temporary directory, so that nothing
+# else running on the machine (another checkout's tests) shares them.
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp
 run_suite() {
     ctest --test-dir "$build" -LE day -j"$jobs" --timeout 300 --stop-on-failure >"$work/ctest.log" 2>&1
 }
+# A fault counts as caught when the tests that failed fail again on their own.
+suite_fails() {
+    run_suite && return 1
+    cp "$work/ctest.log" "$work/ctest-first.log"
+    ctest --test-dir "$build" --rerun-failed --timeout 300 >"$work/rerun.log" 2>&1 && return 1
+    return 0
+}
 cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { echo "the unchanged tree does not build: $work/build.log" >&2; exit 1; }
-run_suite || { echo "the unchanged tree fails its tests: $work/ctest.log" >&2; exit 1; }
+! suite_fails || { echo "the unchanged tree fails its tests: $work/ctest-first.log" >&2; exit 1; }
 
 # ---- each fault on its own
 caught=0 missed=0 unbuilt=0
@@ -127,16 +138,23 @@ for i in "${!names[@]}"; do
     cp "$work/faulty" "$tree/$f"
     result= by=
     if ! cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1; then
-        result="does not build"
-        unbuilt=$((unbuilt + 1))
-    elif run_suite; then
+        if grep -q '^kvac: ' "$work/build.log"; then
+            # The build compiles the railway's data, checked against the program's own tables.
+            result=caught
+            caught=$((caught + 1))
+            by="kvac: $(grep -m1 '^kvac: ' "$work/build.log" | cut -c7-80)"
+        else
+            result="does not build"
+            unbuilt=$((unbuilt + 1))
+        fi
+    elif ! suite_fails; then
         result=MISSED
         missed=$((missed + 1))
     else
         result=caught
         caught=$((caught + 1))
         # The first test that failed.
-        by=$(sed -n '/tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' "$work/ctest.log" | head -1)
+        by=$(sed -n '/tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' "$work/ctest-first.log" | head -1)
     fi
     # Back to the original text, newer than the faulty build so that it is rebuilt.
     cp "$work/original" "$tree/$f"
