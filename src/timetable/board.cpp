@@ -203,6 +203,9 @@ void trainTurnedRound(World& w, std::string_view newTrainNumber) {
     const std::string old = w.tt.current.trainNumber.str();
     const std::string m(newTrainNumber);
     freeTrain(w, old, boardSlots);
+    // A line waiting unseen in the spare slot moves up first, so the new train's line does not
+    // overwrite it.
+    closeGaps(w);
     findTimetable(w, m);
     if (w.tt.found) writeSpare(w, m, nextTrainLine(w.tt.current));
     freeTrain(w, m, boardSlots - 1);

@@ -216,6 +216,26 @@ TEST(Board, DepartureFromAFullBoardKeepsTheLineWaitingInTheSpareSlot) {
     EXPECT_EQ(slot(w, 13), "Os  8101 (05:15) NJ / 8103");
 }
 
+// The same when a train turns round into its next train: the waiting line moves up into the
+// line the old train frees, and the new train's line waits in the spare slot.
+TEST(Board, TurnRoundOnAFullBoardKeepsTheLineWaitingInTheSpareSlot) {
+    MiniRailway r("board-turn-waiting", boardTrains());
+    World& w = r.w();
+    for (int i = 1; i <= 12; ++i) {
+        w.tt.departureBoard[i].trainNumber = "X" + std::to_string(i);
+        w.tt.departureBoard[i].text = "line " + std::to_string(i);
+    }
+    w.tt.departureBoard[4].trainNumber = "8101";
+    w.tt.departureBoard[4].text = "Os  8101 (05:15) NJ / 8103";
+    w.tt.departureBoard[13].trainNumber = "X13";
+    w.tt.departureBoard[13].text = "line 13";
+    findTimetable(w, "8101");
+    trainTurnedRound(w, "8103");
+    EXPECT_EQ(slot(w, 4), "line 5");
+    EXPECT_EQ(slot(w, 12), "line 13");
+    EXPECT_EQ(slot(w, 13), "Os  8103 (06:00) NJ (LH)");
+}
+
 // F4 on a train at a stop it passes: the line shows "prech", as the board shows it elsewhere.
 TEST(Board, AddingATrainWhereItPassesShowsPrech) {
     MiniRailway r("board-add-pass", {{"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 2100, 330}, {310, 2100, 1500}, "8107"}});
