@@ -321,6 +321,24 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
         s.m1 = s.m2 = lines.metresOf(s.band, trip.station);
         return s;
     };
+    // A stop up to `until`: late by `after` at its end, and when it outlasted its planned
+    // departure `planned`, with the lateness it came with (`before`) up to that moment.
+    auto addStop = [&](Trip& trip, const TimetableRecord* r, SimTime until, int64_t before, int64_t after,
+                       const int64_t* planned, bool open) {
+        GraphSegment s = stopSegment(trip, r, until);
+        if (s.band < 0) return;
+        s.open = open;
+        if (planned && *planned > s.t1 && *planned < s.t2 && delayClass(before) != delayClass(after)) {
+            GraphSegment first = s;
+            first.t2 = SimTime(*planned);
+            first.delay = delayClass(before);
+            first.open = false;
+            add(trip, first);
+            s.t1 = SimTime(*planned);
+        }
+        s.delay = delayClass(after);
+        add(trip, s);
+    };
 
     for (std::size_t k = 0; k < events.size(); ++k) {
         const PathEvent& e = events[k];
@@ -360,13 +378,12 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
         const bool endsTrain = k + 1 < events.size() && events[k + 1].kind == 'P' && events[k + 1].time == e.time &&
                                events[k + 1].station == e.station && events[k + 1].track == e.track &&
                                !(events[k + 1].train == e.train);
-        int64_t late = trip.lastLate;
-        if (!endsTrain && lateness(r, e.station, false, e.time, late)) trip.lastLate = late;
-        if (trip.standing && trip.station == e.station) {
-            GraphSegment s = stopSegment(trip, r, e.time);
-            s.delay = delayClass(late);
-            if (s.band >= 0) add(trip, s);
-        }
+        const int64_t before = trip.lastLate;
+        int64_t late = before;
+        const bool timed = !endsTrain && lateness(r, e.station, false, e.time, late);
+        if (timed) trip.lastLate = late;
+        const int64_t planned = int64_t(e.time) - late;
+        if (trip.standing && trip.station == e.station) addStop(trip, r, e.time, before, late, timed ? &planned : nullptr, false);
         if (endsTrain) {
             trip.path = -1;
             continue;
@@ -382,14 +399,11 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
         if (trip.path < 0 || end < trip.since || (!trip.standing && end == trip.since)) continue;
         const TimetableRecord* r = recordOf(number);
         if (trip.standing) {
-            GraphSegment s = stopSegment(trip, r, end);
-            if (s.band < 0) continue;
-            int64_t late = trip.lastLate;
             int64_t due = 0;
-            if (lateness(r, trip.station, false, end, due)) late = std::max(late, due);
-            s.delay = delayClass(late);
-            s.open = true;
-            add(trip, s);
+            const bool timed = lateness(r, trip.station, false, end, due);
+            const int64_t planned = int64_t(end) - due;
+            addStop(trip, r, end, trip.lastLate, timed ? std::max(trip.lastLate, due) : trip.lastLate,
+                    timed ? &planned : nullptr, true);
             continue;
         }
         int next = 0, leave = 0, reach = 0;

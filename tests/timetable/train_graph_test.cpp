@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tests/timetable/graph_fixture.h"
 
@@ -192,6 +193,23 @@ TEST(TrainGraphActual, WhatTheRecordLeavesOpenIsEstimatedUpToItsEnd) {
     paths = actualPaths(lines, ev, tt, at(6, 40));
     EXPECT_EQ(segmentOf(paths, "8104").m2, 2000);
     EXPECT_EQ(segmentOf(paths, "8104").delay, DelayClass::Late5);  // 30 minutes past its arrival
+}
+
+// A train that came on time and left ten minutes late: its stop is on time up to its planned
+// departure and late from then on.
+TEST(TrainGraphActual, AStopTurnsLateAtItsPlannedDeparture) {
+    const GraphLines lines = graphLines(*layout());
+    const std::vector<TimetableRecord> tt = {
+        record("8105", {{NJ, noTimeMark, hm(7, 0)}, {ZH, hm(7, 6), hm(7, 8)}, {BJ, hm(7, 12), noTimeMark}})};
+    const std::vector<PathEvent> ev = {event('O', at(7, 0, 20), NJ, "8105"), event('P', at(7, 6), ZH, "8105"),
+                                       event('O', at(7, 18), ZH, "8105")};
+    const auto paths = actualPaths(lines, ev, tt, at(7, 20));
+    ASSERT_EQ(paths.size(), 1u);
+    std::vector<std::tuple<bool, SimTime, SimTime, DelayClass>> pieces;
+    for (const GraphSegment& g : paths[0].segments) pieces.push_back({g.stop, g.t1, g.t2, g.delay});
+    ASSERT_GE(pieces.size(), 3u);
+    EXPECT_EQ(pieces[1], std::make_tuple(true, at(7, 6), at(7, 8), DelayClass::OnTime));
+    EXPECT_EQ(pieces[2], std::make_tuple(true, at(7, 8), at(7, 18), DelayClass::Late5));
 }
 
 // A segment crossing the window's edge is cut there, at the point of the line at that time.

@@ -210,7 +210,10 @@ void drawPath(cairo_t* cr, const GraphGeometry& geo, const TrainPath& p, bool ac
 
 // The train's number along the middle of each run long enough to carry it.
 void labelPath(cairo_t* cr, const GraphGeometry& geo, const TrainPath& p, bool actual) {
-    const double size = 5.5;
+    // Smaller where the hours crowd together, as on a whole day.
+    const GraphFrame& f = geo.frame();
+    const double perMinute = (f.right - f.left) / (double(f.to - f.from) / tenthsPerMinute);
+    const double size = std::clamp(perMinute * 4, 4.5, 6.0);
     const double width = textWidth(cr, p.train, size, actual);
     for (const GraphSegment& s : p.segments) {
         GraphLine l;
