@@ -97,6 +97,8 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
     };
     auto note = [&](const TrainReport& t, LongWait::Where where, int station, int from, Tenths since,
                     std::optional<Tenths> until) {
+        // What happened before the protocol began is not seen.
+        since = std::max<Tenths>(since, rep.start);
         const Tenths held = until.value_or(rep.end) - since;
         if (held > o.longWait) rep.longWaits.push_back({t.train, where, station, from, since, held, !until});
     };
@@ -141,14 +143,16 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
             if (n.actualArrival) arrived = *n.actualArrival;
             note(t, LongWait::OnTheWay, n.station, s.station, Tenths(*s.actualDeparture) + *run, arrived);
         }
-        // A service train out of a depot has no departure record: it is measured from its minute.
+        // A service train out of a depot has no departure record: it is measured from its minute,
+        // or from the start when it was due out before (it cannot have left before the run began).
         if (o.times && t.stops.size() >= 2 && t.stops[0].station >= 10 && t.stops[0].scheduledDeparture) {
             const StopReport &d = t.stops[0], &n = t.stops[1];
             if (n.actualArrival && n.arrivalDelay && n.scheduledArrival) {
                 const int minutes = (*n.scheduledArrival - *d.scheduledDeparture + 1440) % 1440;
                 const Tenths due = Tenths(*n.actualArrival) - *n.arrivalDelay - Tenths(minutes) * tenthsPerMinute;
                 if (const std::optional<SimTime> run = o.times->leg(*r, d.station, 0, n.station, n.arrivalTrack))
-                    note(t, LongWait::OnTheWay, n.station, d.station, due + *run, Tenths(*n.actualArrival));
+                    note(t, LongWait::OnTheWay, n.station, d.station, std::max<Tenths>(due, rep.start) + *run,
+                         Tenths(*n.actualArrival));
             }
         }
     }
@@ -393,11 +397,14 @@ std::string reportText(const PunctualityReport& r) {
     std::snprintf(b, sizeof b, "\nDlho cakali (viac ako %.1f min): %zu\n", r.longWaitLimit / 600.0, r.longWaits.size());
     out += b;
     for (const LongWait& w : r.longWaits) {
-        const std::string where = w.where == LongWait::BeforeLeaving
-                                      ? "v " + code(w.station) + " pred odchodom"
-                                      : code(w.fromStation) + " -> " + code(w.station) + " na trati alebo pred vchodom";
+        std::string where = code(w.fromStation) + " -> " + code(w.station) + " na trati alebo pred vchodom";
+        if (w.where == LongWait::BeforeLeaving)
+            where = "v " + code(w.station) + " pred odchodom";
+        else if (w.fromStation >= 10)
+            where = code(w.fromStation) + " -> " + code(w.station) + " v depe alebo pred vchodom";
         std::snprintf(b, sizeof b, "  %-6s %-40s od %s %5.1f min%s\n", w.train.c_str(), where.c_str(),
-                      clock(SimTime(std::clamp<int64_t>(w.since, INT32_MIN, INT32_MAX))).c_str(), w.tenths / 600.0, w.stillWaiting ? ", caka este na konci" : "");
+                      clock(SimTime(std::clamp<int64_t>(w.since, INT32_MIN, INT32_MAX))).c_str(), w.tenths / 600.0,
+                      w.stillWaiting ? ", caka este na konci" : "");
         out += b;
     }
     return out;
