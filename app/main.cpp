@@ -11,6 +11,7 @@
 #include "common/world.h"
 #include "data_dir.h"
 #include "exercise/exercise.h"
+#include "session/session_save.h"
 #include "options.h"
 #include "platform/backend/png_snapshot.h"
 #include "platform/backend/sdl_platform.h"
@@ -79,6 +80,32 @@ bool loadExercise(Options& o, Exercise& exercise) {
     s.hour = exercise.hour;
     s.exercise = &exercise;
     s.exerciseName = std::filesystem::path(o.exerciseFile).filename().string();
+    return true;
+}
+
+// Reads and checks the session of --resume against the working directory, before anything
+// starts: a damaged or foreign file, or outputs that have changed since, are refused with
+// exit code 2 and the run is not begun.
+bool loadSession(Options& o, SavedSession& session) {
+    if (o.resumeFile.empty()) return true;
+    const std::string shown = printableText(o.resumeFile);
+    std::ifstream in(o.resumeFile, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!in.good() && !in.eof()) error = "it cannot be read";
+    if (error.empty() && decodeSession(bytes, session, error)) {
+        Files files(o.workDir);
+        try {
+            checkSessionFiles(files, session, error);
+        } catch (const ProgramExit&) {
+            return false;  // the file error has been reported
+        }
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "stavadlo: cannot resume from %s: %s\n", shown.c_str(), printableText(error).c_str());
+        return false;
+    }
+    o.start.resume = &session;
     return true;
 }
 
@@ -152,5 +179,7 @@ int main(int argc, char** argv) {
     if (options.workDir.empty() && !chooseWorkDir(options.workDir, argv[0])) return 1;
     Exercise exercise;
     if (!loadExercise(options, exercise)) return 2;
+    SavedSession session;
+    if (!loadSession(options, session)) return 2;
     return options.headless ? runHeadless(options) : runWindow(options);
 }

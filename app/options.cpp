@@ -127,6 +127,11 @@ int parseOptions(int argc, char** argv, Options& o) {
                                                                          "to CVICENIE.LOG")
                                 ->option_text("FILE")
                                 ->check(CLI::ExistingFile);
+    CLI::Option* resume = app.add_option("--resume", o.resumeFile, "Take up the session saved with F9 (STAVADLO.SAV) "
+                                                                   "where it was saved; PROTOKOL.DAT, DENIK.TXT and "
+                                                                   "CVICENIE.LOG are cut back to what they held then")
+                              ->option_text("FILE")
+                              ->check(CLI::ExistingFile);
 
     try {
         app.parse(argc, argv);
@@ -141,6 +146,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             throw CLI::ValidationError("--scale", "not with --fullscreen, which takes the largest whole factor");
         if ((date->count() > 0) != (hourOption->count() > 0))
             throw CLI::ValidationError(date->count() > 0 ? "--date" : "--hour", "--date and --hour go together");
+        if (resume->count() > 0 && (date->count() > 0 || exercise->count() > 0))
+            throw CLI::ValidationError("--resume", "not with --date, --hour or --exercise: the saved session has its own");
         if (exercise->count() > 0 && date->count() > 0)
             throw CLI::ValidationError("--exercise", "not with --date and --hour: the exercise gives its own");
     } catch (const CLI::ParseError& e) {

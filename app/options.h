@@ -22,6 +22,7 @@ struct Options {
     bool aids = false;  // the training aids of the console
     StartOptions start;
     std::string exerciseFile;  // --exercise
+    std::string resumeFile;    // --resume
 };
 
 // Fills `options` from the command line. Returns -1 when the program should run, otherwise the

@@ -12,6 +12,7 @@
 struct World;
 class Files;
 struct Exercise;
+struct SavedSession;
 
 // The blinking box of the training aids around a start signal that waits for its second
 // click, with the pixels it covers, so that its off phase gives the diagram back.
@@ -45,6 +46,7 @@ struct ConsoleState {
     int16_t operatorMode = 0;
     uint8_t elementId = 0;
     bool quitRequested = false;
+    bool saveRequested = false;  // F9: the session is saved at the end of the pass
 
     // Message bar and information box.
     SimTime messageBarClearTime = 0;
@@ -71,6 +73,8 @@ struct StartOptions {
     // --exercise: its date and hour are in the fields above; the file's name goes to the log.
     const Exercise* exercise = nullptr;
     std::string exerciseName = {};
+    // --resume: a saved session, checked, that the run takes up instead of starting afresh.
+    const SavedSession* resume = nullptr;
 };
 
 // --- start-up and shutdown ---
@@ -86,6 +90,9 @@ extern const char* const missingDataFileLines[2];
 // and the field. The second form keeps the checked route table and timetable for the run.
 void checkDataContents(Files& files);
 void checkDataContents(World& w);
+// Takes up a saved session in place of a fresh start: the layout, the saved tables, the whole
+// screen drawn from them; --auto turns the automatic dispatcher on if the save had it off.
+void takeUpSession(World& w, const SavedSession& s, bool autoDispatch);
 // Empties the set-route and release-timer tables.
 void clearInterlockingTables(World& w);
 

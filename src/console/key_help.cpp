@@ -19,7 +19,7 @@ void firstPage(World& w) {
         "F4 : Dopln vlak na tabulu", "F5 : Cest. poriadok vlaku", "F6 : Pohotovy na odchod",
         "F7 : Vyluka dopr.kolaje",
     };
-    static const char* const rightColumn[] = {" F8 : Grafikon vlakov", "F10 : Pauza ", "  V : Vychdzie vlaky",
+    static const char* const rightColumn[] = {" F8 : Grafikon vlakov", " F9 : Ulozenie stavu", "F10 : Pauza ", "  V : Vychdzie vlaky",
                                                "  K : Konciace vlaky"};
 
     Graphics& g = w.gfx();

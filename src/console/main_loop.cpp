@@ -5,6 +5,9 @@
 #include "console/hit_tables.h"
 #include "console/panel.h"
 #include "layout/diagram.h"
+#include "session/session_save.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -25,7 +28,7 @@ enum OperatorMode : int16_t {
 
 // Key codes; the extended ones follow a 0.
 constexpr int keyPlus = 43, keyMinus = 45;
-constexpr int extF1 = 59, extF7 = 65, extF8 = 66, extF10 = 68, extAltX = 45;
+constexpr int extF1 = 59, extF7 = 65, extF8 = 66, extF9 = 67, extF10 = 68, extAltX = 45;
 
 // The depot symbols on the diagram, for the trip lists of the keys V and K.
 bool onDepotLH(int x, int y) { return 618 < x && x < 635 && 232 < y && y < 244; }
@@ -53,6 +56,7 @@ bool readKeyboard(World& w) {
     if (key == 0) {
         int code = pc.readKey();
         if (code == extF8) openTrainGraph(w);
+        if (code == extF9) w.console.saveRequested = true;
         if (extF1 <= code && code <= extF7) w.console.operatorMode = int16_t(PlaceInfo + code - extF1);
         if (code == extF10) w.console.operatorMode = Pause;
         if (code == extAltX) w.console.quitRequested = true;
@@ -148,6 +152,22 @@ void pause(World& w) {
     showPointer(w);
 }
 
+// F9: the session is saved when the pass has done all its work, so that a resumed run begins
+// with the next pass as this one would. The message comes after the save, which does not hold it.
+void saveAtEndOfPass(World& w) {
+    w.console.saveRequested = false;
+    std::string error;
+    if (saveSession(w, error)) {
+        beginInformationLine(w);
+        w.gfx().setColor(White);
+        w.gfx().outText(245, 84, std::string("Stav simulacie bol ulozeny do ") + sessionFileName + ".");
+        endInformationLine(w);
+    } else {
+        std::fprintf(stderr, "stavadlo: cannot save the session to %s: %s\n", sessionFileName, error.c_str());
+        showMessage(w, "Stav simulacie sa nepodarilo ulozit.");
+    }
+}
+
 // One pass of the main loop; the order of the steps is the order in which the railway acts.
 void mainLoopPass(World& w) {
     ConsoleState& c = w.console;
@@ -178,6 +198,7 @@ void mainLoopPass(World& w) {
     if (c.aids) refreshAids(w);
     if (c.operatorMode == Pause) pause(w);
     refreshTrainGraph(w);
+    if (c.saveRequested) saveAtEndOfPass(w);
 
     w.pc->pass(keyRead || c.operatorMode != NoAction || c.simTime != before);
 }

@@ -62,32 +62,12 @@ void clearInterlockingTables(World& w) {
     for (int i = 1; i <= releaseTimerSlots; ++i) w.ilk.releaseTimers[i] = ReleaseTimer{};
 }
 
-int runProgram(World& w, const StartOptions& options) {
+namespace {
+
+// A fresh shift: the date and hour, the layout, the outputs, the trains of the start hour.
+void startAfresh(World& w, const StartOptions& options) {
     Platform& pc = *w.pc;
     Graphics& g = w.gfx();
-
-    // The display driver and the fonts are compiled into the program; a font table that came
-    // out empty from the build ends the program without a word.
-    if (!registerFonts()) throw ProgramExit{1};
-    // Random numbers come from the PC clock also when the parameters screen is skipped; in
-    // headless runs that clock is virtual, so the run stays repeatable.
-    RealTime t = pc.now();
-    pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
-
-    // Without all six data files the program cannot work correctly, nor with a damaged one;
-    // either is told while the screen is still in text mode.
-    if (!checkDataFiles(w.files())) {
-        pc.textClear();
-        for (const char* line : missingDataFileLines) pc.textWriteLine(line);
-        throw ProgramExit{1};
-    }
-    checkDataContents(w);
-
-    // Only now the graphics screen, with no route set and no release timer running.
-    pc.openGraphics();
-    g.clear();
-    clearInterlockingTables(w);
-
     // The operator chooses the date and hour, unless the command line gave them.
     if (options.haveDate) {
         w.console.simDay = uint16_t(options.day);
@@ -148,11 +128,50 @@ int runProgram(World& w, const StartOptions& options) {
 
     if (options.autoDispatch) w.autoDispatch.enabled = true;
 
-    // Date readout and pointer, then the shift runs until the operator quits.
+    // Date readout.
     drawDate(w);
-    showPointer(w);
-    c.elementId = 0;
-    pc.setMainLoopRunning(true);
+}
+
+}  // namespace
+
+int runProgram(World& w, const StartOptions& options) {
+    Platform& pc = *w.pc;
+    Graphics& g = w.gfx();
+
+    // The display driver and the fonts are compiled into the program; a font table that came
+    // out empty from the build ends the program without a word.
+    if (!registerFonts()) throw ProgramExit{1};
+    // Random numbers come from the PC clock also when the parameters screen is skipped; in
+    // headless runs that clock is virtual, so the run stays repeatable.
+    RealTime t = pc.now();
+    pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
+
+    // Without all six data files the program cannot work correctly, nor with a damaged one;
+    // either is told while the screen is still in text mode.
+    if (!checkDataFiles(w.files())) {
+        pc.textClear();
+        for (const char* line : missingDataFileLines) pc.textWriteLine(line);
+        throw ProgramExit{1};
+    }
+    checkDataContents(w);
+
+    // Only now the graphics screen, with no route set and no release timer running.
+    pc.openGraphics();
+    g.clear();
+    clearInterlockingTables(w);
+
+    if (options.resume) {
+        takeUpSession(w, *options.resume, options.autoDispatch);
+        showPointer(w);
+        pc.setMainLoopRunning(true);
+        // The session was saved at the end of a pass, before the PC's own part of it.
+        pc.pass(true);
+    } else {
+        startAfresh(w, options);
+        showPointer(w);
+        w.console.elementId = 0;
+        pc.setMainLoopRunning(true);
+    }
     mainLoop(w);
 
     // Shutdown after an orderly quit.

@@ -114,6 +114,31 @@ void Files::writeAll(std::string_view name, const Bytes& bytes) {
     if (!out) fail("write", name, reasonFromErrno("write error"));
 }
 
+std::string Files::replace(std::string_view name, const Bytes& bytes) {
+    const std::string target = path(name);
+    const std::string temporary = target + ".TMP";
+    if (injected("write", name)) return "injected failure";
+    errno = 0;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return reasonFromErrno("cannot create");
+    std::size_t done = 0;
+    std::string reason;
+    while (done < bytes.size() && reason.empty()) {
+        errno = 0;
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) reason = reasonFromErrno("write error");
+        else done += std::size_t(n);
+    }
+    errno = 0;
+    if (reason.empty() && ::fsync(fd) != 0) reason = reasonFromErrno("write error");
+    if (::close(fd) != 0 && reason.empty()) reason = reasonFromErrno("write error");
+    errno = 0;
+    if (reason.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) reason = reasonFromErrno("cannot rename");
+    if (!reason.empty()) ::unlink(temporary.c_str());
+    return reason;
+}
+
 void Files::append(std::string_view name, const Bytes& bytes) {
     if (injected("open", name)) fail("open", name, "injected failure");
     // Appending never creates: the file was made at start-up, and its loss is an error.

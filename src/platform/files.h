@@ -26,6 +26,11 @@ public:
     void create(std::string_view name);
     // Writes a whole file anew.
     void writeAll(std::string_view name, const Bytes& bytes);
+    // Writes a whole file anew through a temporary file beside it, renamed over it once it is
+    // complete on disk, so that the file is either the old one or the new one. Returns the
+    // reason when it failed (the old file then stands), empty when it worked; it never ends
+    // the program, for a failed save is no reason to lose the run.
+    std::string replace(std::string_view name, const Bytes& bytes);
     // Appends bytes at the end of an existing file.
     void append(std::string_view name, const Bytes& bytes);
     // Appends one text line ended by CR LF to an existing text file.

@@ -57,6 +57,14 @@ public:
     void tone(int hz, int ms) override;
     RealTime now() override;
     CalendarDate today() override;
+    void clockState(CalendarDate& date, int64_t& ms) override {
+        date = date_;
+        ms = ms_;
+    }
+    void setClockState(CalendarDate date, int64_t ms) override {
+        date_ = date;
+        ms_ = ms;
+    }
     void pass(bool busy) override;
 
     // --- for the script runner and tests ---

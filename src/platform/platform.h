@@ -88,8 +88,21 @@ public:
     void setMainLoopRunning(bool running) { mainLoopRunning_ = running; }
     bool mainLoopRunning() const { return mainLoopRunning_; }
 
+    // The clock as a saved session records it and a resumed one sets it back: a date and the
+    // milliseconds since its midnight. The real clock of a window cannot be set; the headless
+    // PC's virtual one is, so that a resumed run ticks as the saved one did.
+    virtual void clockState(CalendarDate& date, int64_t& ms) {
+        date = today();
+        const RealTime t = now();
+        ms = ((t.hour * 60 + t.minute) * 60 + t.second) * int64_t(1000) + t.hundredths * 10;
+    }
+    virtual void setClockState(CalendarDate, int64_t) {}
+
     // Random numbers, seeded from the clock: uniform 0..n-1.
     void seedRandom(uint32_t seed) { rng_.seed(seed); }
+    // The generator's whole state as text, and set back from such a text (false: not one).
+    std::string randomState() const;
+    bool setRandomState(const std::string& state);
     int random(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
 
 private:

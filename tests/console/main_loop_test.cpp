@@ -61,7 +61,7 @@ TEST_P(FunctionKey, SetsTheModeOfItsOwnPassOnly) {
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, FunctionKey,
                          testing::Values(ModeCase{59, 11}, ModeCase{60, 12}, ModeCase{63, 15}, ModeCase{65, 17},
-                                         ModeCase{67, 0}, ModeCase{44, 0}));
+                                         ModeCase{133, 0}, ModeCase{44, 0}));
 
 TEST(MainLoop, NothingActsAfterTheAltXPass) {
     ConsoleRig rig("altx");

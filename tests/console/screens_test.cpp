@@ -446,8 +446,9 @@ TEST(KeyHelp, FillsTheInformationBox) {
     EXPECT_GT(count(240, 498, 383, 398, LightCyan), 0);
     EXPECT_GT(count(185, 338, 455, 470, White), 0);  // F7, the last line of the left column
     EXPECT_GT(count(345, 498, 400, 408, White), 0);  // " F8 : Grafikon vlakov"
-    EXPECT_GT(count(345, 498, 428, 440, White), 0);  // "  K : Konciace vlaky"
-    EXPECT_EQ(count(345, 498, 446, 476, White), 0);  // the right column has four lines
+    EXPECT_GT(count(345, 498, 410, 418, White), 0);  // " F9 : Ulozenie stavu"
+    EXPECT_GT(count(345, 498, 438, 450, White), 0);  // "  K : Konciace vlaky"
+    EXPECT_EQ(count(345, 498, 456, 476, White), 0);  // the right column has five lines
 }
 
 }  // namespace

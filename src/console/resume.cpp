@@ -1,0 +1,99 @@
+// Taking up a saved session: the layout read as at a start, the saved tables put over it, and
+// the whole screen drawn again from them, since nothing of the old screen survives.
+#include "common/world.h"
+#include "layout/diagram.h"
+#include "session/session_save.h"
+#include "traffic/depot_tables.h"
+
+namespace {
+
+bool routeEndsAt(const World& w, int elementId) {
+    for (int i = 1; i <= setRouteSlots; ++i)
+        if (w.ilk.setRoutes[i].endId == elementId) return true;
+    for (int i = 1; i <= releaseTimerSlots; ++i)
+        if (w.ilk.releaseTimers[i].endId == elementId) return true;
+    return false;
+}
+
+void redrawFromState(World& w) {
+    Graphics& g = w.gfx();
+    LayoutTables& L = w.layout;
+    hidePointer(w);
+    g.clear();
+    showPointer(w);
+
+    // Where two elements meet, the one drawn last owns the pixels between them; in a run that
+    // is the one that changed last, most often a set route or a train, and a signal cleared for
+    // it, so those come last. (A pixel or two can still differ from the run's own picture.)
+    for (int i = 1; i <= trackSectionCount; ++i)
+        if (const char s = L.trackSections[i].state; s != 0 && s == 'V') drawTrackSection(w, i);
+    for (int i = 1; i <= lineSectionCount; ++i)
+        if (const char s = L.lineSections[i].state; s != 0 && s == 'V') drawLineSection(w, i);
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId != 0 && L.signals[i].state == 'S') drawSignal(w, i);
+    for (int i = 1; i <= trackSectionCount; ++i)
+        if (const char s = L.trackSections[i].state; s != 0 && s != 'V') drawTrackSection(w, i);
+    for (int i = 1; i <= lineSectionCount; ++i)
+        if (const char s = L.lineSections[i].state; s != 0 && s != 'V') drawLineSection(w, i);
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId != 0 && L.signals[i].state != 'S') drawSignal(w, i);
+    drawStaticDiagram(w);
+    // A track shows its number while it is free and no route ends there.
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        const StationTrack& t = L.stationTracks[i];
+        if (t.section != 0 && L.trackSections[t.section].state == 'V' && !routeEndsAt(w, t.elementId))
+            showTrackNumber(w, t.section, true);
+    }
+    for (int i = 1; i <= stationTrackCount; ++i)
+        if (!L.stationTracks[i].trainNumber.empty()) drawStandingTrain(w, L.stationTracks[i].elementId);
+    for (int i = 1; i <= signalCount; ++i)
+        if (L.signals[i].elementId != 0 && L.signals[i].state != 'S') drawSignal(w, i);
+    drawLineDirections(w);
+    for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k);
+    // The number of a train approaching on its entry route stands at the route's target.
+    const RouteDefinition buffer = w.ilk.routeBuffer;
+    for (int i = 1; i <= setRouteSlots; ++i) {
+        const SetRoute& r = w.ilk.setRoutes[i];
+        if (!isEntrySignal(r.startId) || r.trainNumber.empty()) continue;
+        w.ilk.routeBuffer = r;
+        drawEntryTrainNumber(w);
+    }
+    w.ilk.routeBuffer = buffer;
+    for (char kind : {'A', 'C'}) {
+        bool running = false;
+        for (int i = 1; i <= releaseTimerSlots; ++i) running = running || w.ilk.releaseTimers[i].kind == kind;
+        if (running) showDelayIndicator(w, kind, true);
+    }
+    for (int d = 0; d < depotCount; ++d)
+        if (w.traffic.depots[d].depotPromptOpen) showDepotPrompt(w, depots[d].promptCode, w.traffic.depots[d].depotRunTrain.view());
+
+    drawButtonPanel(w);
+    if (w.console.soundEnabled) {
+        // The button is drawn lit by turning the sound off and on again.
+        toggleSound(w);
+        toggleSound(w);
+    }
+    g.setColor(DarkGray);
+    g.rectangle(1, 1, 72, 67);
+    drawSpeed(w);
+    drawBoard(w);
+    drawDate(w);
+    drawClock(w);
+}
+
+}  // namespace
+
+void takeUpSession(World& w, const SavedSession& s, bool autoDispatch) {
+    // The layout as start-up reads it, on the saved date; the saved tables over it.
+    w.console.simDay = s.console.simDay;
+    w.console.simMonth = s.console.simMonth;
+    w.console.simYear = s.console.simYear;
+    loadLayout(w);
+    applySession(w, s);
+    // KVA.SUP as the saved run's start-up wrote it.
+    writeTrainsetPlan(w);
+    if (autoDispatch) w.autoDispatch.enabled = true;
+    redrawFromState(w);
+    w.pc->setPointer(w.console.pointerX, w.console.pointerY);
+    w.pc->setVerticalRange(80, 479);
+}

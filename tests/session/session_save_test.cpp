@@ -1,0 +1,266 @@
+// Saving with F9 and resuming with a saved session: a whole day with the automatic dispatcher,
+// saved at some moment and taken up from there, writes byte for byte the outputs of the day
+// run without a break; the screen is drawn again as it was; a damaged, foreign or outdated
+// save is refused before anything is touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "exercise/exercise.h"
+#include "session/session_save.h"
+#include "tests/traffic/traffic_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const CalendarDate monday{2001, 6, 11};
+constexpr int64_t startMs = 5 * 3600 * 1000;  // the virtual PC clock at 05:00:00.00
+constexpr int extF9 = 67, extAltX = 45;
+
+Bytes slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+fs::path freshDir(const std::string& name) {
+    const fs::path dir = freshTrafficDir(name);
+    const char* env = std::getenv("STAVADLO_DATA");
+    const fs::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
+    for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
+        fs::copy_file(data / n, dir / n, fs::copy_options::overwrite_existing);
+    return dir;
+}
+
+// One run of the program on the headless PC in `dir`.
+struct SessionRun {
+    SessionRun(const fs::path& dir) : pc(dir.string(), monday, startMs), w(pc) {}
+    void until(SimTime t) {
+        InputEvent e;
+        e.kind = InputEvent::WaitUntil;
+        e.ready = [this, t] { return w.console.simTime >= t; };
+        pc.push(e);
+    }
+    void call(std::function<void()> f) {
+        InputEvent e;
+        e.kind = InputEvent::Call;
+        e.action = std::move(f);
+        pc.push(e);
+    }
+    int start(const Exercise* x = nullptr, const SavedSession* resume = nullptr) {
+        pc.pushExtendedKey(extAltX);
+        StartOptions o;
+        if (!resume) {
+            o.haveDate = true;
+            o.day = monday.day;
+            o.month = monday.month;
+            o.year = monday.year;
+            o.hour = x ? x->hour : 5;
+        }
+        o.autoDispatch = true;
+        o.exercise = x;
+        o.exerciseName = "x.toml";
+        o.resume = resume;
+        return runProgram(w, o);
+    }
+    HeadlessPlatform pc;
+    World w;
+};
+
+// The screen without the message bar, which tells of the save only in the run that saved.
+std::vector<uint8_t> screenBesidesMessageBar(const Graphics& g) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!(x >= 240 && y >= 78 && y <= 100)) px.push_back(uint8_t(g.getPixel(x, y)));
+    return px;
+}
+
+const char* const outputs[] = {"PROTOKOL.DAT", "DENIK.TXT", "KVA.SUP", exerciseLogName};
+
+// A whole day run straight through, the same day saved at `savedAt` and run on, and the saved
+// session taken up in the second run's directory and run to the same end.
+void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, const Exercise* x) {
+    const SimTime end = at(23, 50);
+    const fs::path straight = freshDir(name + "-straight"), saved = freshDir(name + "-saved");
+    {
+        SessionRun a(straight);
+        a.until(end);
+        ASSERT_EQ(a.start(x), 0);
+    }
+    std::vector<uint8_t> screenAtSave;
+    {
+        SessionRun b(saved);
+        b.until(savedAt);
+        b.pc.pushExtendedKey(extF9);
+        b.call([&] { screenAtSave = screenBesidesMessageBar(b.w.gfx()); });
+        b.until(end);
+        ASSERT_EQ(b.start(x), 0);
+    }
+    for (const char* f : outputs)
+        EXPECT_EQ(slurp(straight / f), slurp(saved / f)) << f << ": pressing F9 changed the run";
+
+    SavedSession session;
+    std::string error;
+    ASSERT_TRUE(decodeSession(slurp(saved / sessionFileName), session, error)) << error;
+    Files files(saved.string());
+    ASSERT_TRUE(checkSessionFiles(files, session, error)) << error;
+    SessionRun c(saved);
+    std::vector<uint8_t> screenAtResume;
+    c.pc.afterPass = [&] {
+        if (screenAtResume.empty()) screenAtResume = screenBesidesMessageBar(c.w.gfx());
+    };
+    c.until(end);
+    ASSERT_EQ(c.start(nullptr, &session), 0);
+    for (const char* f : outputs) {
+        if (!x && std::string(f) == exerciseLogName) continue;
+        EXPECT_EQ(slurp(straight / f), slurp(saved / f)) << f << " differs after resuming";
+    }
+    EXPECT_FALSE(slurp(straight / "PROTOKOL.DAT").empty());
+    // Drawn again from the tables, the screen is the one the run showed, but for the single
+    // pixels where two elements meet and the run drew the later-changed one last.
+    ASSERT_EQ(screenAtSave.size(), screenAtResume.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < screenAtSave.size(); ++i) differing += screenAtSave[i] != screenAtResume[i];
+    EXPECT_LT(differing, 20) << "the screen is not drawn again as it stood";
+    fs::remove_all(straight);
+    fs::remove_all(saved);
+}
+
+TEST(SessionSave, ADaySavedAtARandomMomentAndResumedGivesTheOutputsOfTheUninterruptedDay) {
+    std::random_device seed;
+    const SimTime savedAt = at(5, 1) + SimTime(seed() % uint32_t(at(23, 40) - at(5, 1)));
+    SCOPED_TRACE("saved at simulated time " + std::to_string(savedAt) + " tenths");
+    expectResumedDayAsUninterrupted("session-random", savedAt, nullptr);
+}
+
+TEST(SessionSave, AnExerciseSavedWhileItsFailureIsInForceResumesWithItsLog) {
+    // The signal failure at KL runs 07:00 .. 07:45; the save comes in the middle of it.
+    Exercise x;
+    std::vector<std::string> errors;
+    std::ifstream in(STAVADLO_SOURCE_DIR "/data/exercises/porucha-kl.toml");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(parseExercise(text.str(), x, errors));
+    x.day = monday.day;
+    x.month = monday.month;
+    x.year = monday.year;
+    expectResumedDayAsUninterrupted("session-exercise", at(7, 20, 30), &x);
+}
+
+// A saved session in a directory of its own, to spoil.
+struct SavedFixture {
+    fs::path dir = freshDir("session-spoilt");
+    Bytes file;
+    SavedFixture() {
+        SessionRun b(dir);
+        b.until(at(6, 0));
+        b.pc.pushExtendedKey(extF9);
+        b.until(at(6, 30));
+        b.start();
+        file = slurp(dir / sessionFileName);
+    }
+    ~SavedFixture() { fs::remove_all(dir); }
+    std::string refusal(const Bytes& bytes) {
+        SavedSession s;
+        std::string error;
+        if (!decodeSession(bytes, s, error)) return error;
+        Files files(dir.string());
+        checkSessionFiles(files, s, error);
+        return error;
+    }
+};
+
+// The payload's checksum written anew, as a forger would.
+Bytes withChecksum(Bytes b) {
+    const uint64_t h = sessionHash(b.data() + 28, b.size() - 28);
+    for (int i = 0; i < 8; ++i) b[20 + std::size_t(i)] = uint8_t(h >> (8 * i));
+    return b;
+}
+
+TEST(SessionSave, ADamagedOrForeignSaveIsRefusedWithItsReason) {
+    SavedFixture f;
+    ASSERT_EQ(f.refusal(f.file), "") << "the save as written must be accepted";
+
+    Bytes cut(f.file.begin(), f.file.end() - 100);
+    Bytes flipped = f.file;
+    flipped[flipped.size() / 2] ^= 0x10;
+    Bytes foreign = f.file;
+    foreign[0] = 'X';
+    Bytes version = f.file;
+    version[8] = 2;
+    Bytes longer = f.file;
+    longer.push_back(0);
+    // The speed: after the ten table sizes, the clock, the random state's text, simTime, startHour.
+    Bytes speed = f.file;
+    const std::size_t randomLength = std::size_t(speed[28 + 40 + 20]) | std::size_t(speed[28 + 40 + 21]) << 8;
+    speed[28 + 40 + 20 + 4 + randomLength + 4 + 2] = 4;
+    Bytes sizes = f.file;
+    sizes[28] = 149;  // trackSections
+
+    const std::pair<Bytes, std::string> cases[] = {
+        {cut, "the file is damaged: it holds"},
+        {flipped, "the file is damaged: its checksum does not match its contents"},
+        {foreign, "not a saved session of this program"},
+        {version, "a session saved in format 2; this program reads format 1"},
+        {withChecksum(longer), "the file is damaged: it holds"},
+        {withChecksum(speed), "the file holds an impossible value: speed 4"},
+        {withChecksum(sizes), "the save is of a program with other tables (trackSections 149, here 148)"},
+        {Bytes{}, "not a saved session of this program"},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(f.refusal(bytes).substr(0, expected.size()), expected);
+}
+
+TEST(SessionSave, OutputsOrDataChangedSinceTheSaveAreRefused) {
+    SavedFixture f;
+    const Bytes protocol = slurp(f.dir / "PROTOKOL.DAT");
+    ASSERT_GT(protocol.size(), 28u);
+    // Records written after the save are cut back; a changed record before it is not the same run.
+    {
+        Bytes changed = protocol;
+        changed[1] ^= 1;
+        std::ofstream(f.dir / "PROTOKOL.DAT", std::ios::binary).write(reinterpret_cast<const char*>(changed.data()), std::streamsize(changed.size()));
+        EXPECT_EQ(f.refusal(f.file), "PROTOKOL.DAT no longer begins with what it held when the session was saved");
+    }
+    {
+        std::ofstream(f.dir / "PROTOKOL.DAT", std::ios::binary).write(reinterpret_cast<const char*>(protocol.data()), 14);
+        EXPECT_EQ(f.refusal(f.file), "PROTOKOL.DAT no longer begins with what it held when the session was saved");
+    }
+    std::ofstream(f.dir / "PROTOKOL.DAT", std::ios::binary).write(reinterpret_cast<const char*>(protocol.data()), std::streamsize(protocol.size()));
+    EXPECT_EQ(f.refusal(f.file), "");
+    std::ofstream(f.dir / "KVA.GVD", std::ios::binary | std::ios::app) << "x";
+    EXPECT_EQ(f.refusal(f.file), "the railway's data files are not those the session was saved with");
+}
+
+TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
+    const fs::path dir = freshDir("session-full-disk");
+    SessionRun b(dir);
+    std::vector<uint8_t> bar;
+    b.until(at(5, 10));
+    b.pc.pushExtendedKey(extF9);
+    b.until(at(5, 20));
+    b.call([&] { b.pc.files().injectFailure("write", sessionFileName); });
+    b.pc.pushExtendedKey(extF9);
+    b.call([&] { bar = screenPixels(b.w.gfx(), 240, 78, 639, 100); });
+    b.until(at(5, 30));
+    Bytes saved;
+    b.call([&] { saved = slurp(dir / sessionFileName); });
+    ASSERT_EQ(b.start(), 0);
+    EXPECT_GE(b.w.console.simTime, at(5, 30));
+    SavedSession s;
+    std::string error;
+    ASSERT_TRUE(decodeSession(saved, s, error)) << error;
+    EXPECT_LT(s.console.simTime, at(5, 11));  // the save of 05:10 still stands
+    EXPECT_FALSE(fs::exists(dir / (std::string(sessionFileName) + ".TMP")));
+    HeadlessPlatform scratchPc(dir.string(), monday, 0);
+    World scratch(scratchPc);
+    showMessage(scratch, "Stav simulacie sa nepodarilo ulozit.");
+    EXPECT_EQ(bar, screenPixels(scratch.gfx(), 240, 78, 639, 100));
+    fs::remove_all(dir);
+}
+
+}  // namespace
