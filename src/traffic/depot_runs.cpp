@@ -39,17 +39,8 @@ void erasePrompt(World& w, int depot) {
 
 namespace {
 
-// What became of a run due before the start: its service trip reaches the station by the
-// timetable after the start (it is offered at once, as the run the depot still owes), or it
-// has brought its set there; then the set stands there as its next train while that one has
-// still to leave.
-bool stillUnderWay(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
-    findTimetable(w, e.trainNumber);
-    if (!w.tt.found) return false;
-    const TimetableRecord& r = w.tt.current;
-    return r.arrivalTime[lastStopAt(r, r.destinationStation)] >= startMinute;
-}
-
+// A run due before the start has brought its set to the station, or would have soon: the set
+// stands there as its next train, while that one has still to leave and is not already placed.
 void placeBroughtSet(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
     findTimetable(w, e.trainNumber);
     if (!w.tt.found) return;
@@ -77,11 +68,10 @@ void initDepotRuns(World& w) {
                 ++next;
                 continue;
             }
-            // Start-up takes only the trainsets of the plan, which has none for a run that
-            // crosses the start hour (1008 at 08:00, 1014 at 15:00) or whose set is waiting at
-            // the station for its train (1004's 8104 at 05:00): without this, the start would
-            // lose that set and every train it runs for the day.
-            if (stillUnderWay(w, c.schedule[e], ofDay)) break;
+            // The plan has no record for a set that a run brings across the start hour (1008
+            // at 08:00, 1014 at 15:00) or that waits at the station for its train (1004's
+            // 8104 at 05:00): without this, the start would lose that set and every train it
+            // runs for the day.
             placeBroughtSet(w, c.schedule[e], ofDay);
             ++next;
         }

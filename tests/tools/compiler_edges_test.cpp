@@ -104,11 +104,11 @@ const Refused refused[] = {
      "KVA.STU",
      {"trackSection 16 (NJ switch to siding 107)", "length", "100001 is longer than the program takes, 100000"}},
     {"a stop on the way without a dwell",
-     {"timetable.toml", "\"ZH 05:35 05:36\"", "\"ZH 05:35 05:35\""},
+     {"timetable.toml", "\"ZH 05:35 05:44\"", "\"ZH 05:35 05:35\""},
      "KVA.GVD",
      {"8103 at ZH", "departs 05:35 before it has stood after arriving 05:35"}},
     {"a time one minute before the one before it",
-     {"timetable.toml", "\"HR 05:21 05:22\", \"BJ 05:29 05:30\"", "\"HR 05:21 05:22\", \"BJ 05:21 05:30\""},
+     {"timetable.toml", "\"HR 05:20 05:22\", \"BJ 05:28 05:30\"", "\"HR 05:20 05:22\", \"BJ 05:21 05:30\""},
      "KVA.GVD",
      {"8103 goes back in time at BJ"}},
 };

@@ -32,7 +32,7 @@ bool departed(RailwayRun& r, const std::string& train, int station) {
 TEST(BoardDepartures, EachDepartureRewritesTheTrainsLine) {
     RailwayRun r("board-departures", firstDay, 6);
     r.w.autoDispatch.enabled = true;
-    std::vector<std::string> atStart, after;
+    std::vector<std::string> atStart, after, later;
     std::ptrdiff_t packed = 0;
     bool left8103 = false, left8105 = false, left8005 = false;
     r.call([&] { atStart = boardLines(r.w); });
@@ -41,22 +41,27 @@ TEST(BoardDepartures, EachDepartureRewritesTheTrainsLine) {
         after = boardLines(r.w);
         for (int i = 1; i <= 12; ++i) packed += !r.w.tt.departureBoard[i].trainNumber.empty();
         left8103 = departed(r, "8103", 2);
-        left8105 = departed(r, "8105", 8);
         left8005 = departed(r, "8005", 8);
+    });
+    r.until(at(6, 13));
+    r.call([&] {
+        later = boardLines(r.w);
+        left8105 = departed(r, "8105", 8);
     });
     ASSERT_EQ(r.run(), 0);
 
-    ASSERT_NE(std::find(atStart.begin(), atStart.end(), "Os  8103 (06:02) NJ (LH)"), atStart.end());
-    ASSERT_NE(std::find(atStart.begin(), atStart.end(), "Os  8105 (06:01) OJ (LH)"), atStart.end());
+    ASSERT_NE(std::find(atStart.begin(), atStart.end(), "Os  8103 (06:01) NJ (LH)"), atStart.end());
+    ASSERT_NE(std::find(atStart.begin(), atStart.end(), "Os  8105 (06:11) OJ (LH)"), atStart.end());
     ASSERT_NE(std::find(atStart.begin(), atStart.end(), "Os  8005 (06:01) OJ (KO)"), atStart.end());
     ASSERT_TRUE(left8103 && left8105 && left8005) << "the dispatcher did not send the trains out";
-    // 8103 left NJ for its destination LH, where its set runs on as 8106; 8105 left OJ for
-    // KL, its next stop; the cog train 8005 left OJ for KO, its destination.
-    EXPECT_NE(std::find(after.begin(), after.end(), "Os  8103 (06:09) LH / 8106"), after.end());
-    EXPECT_NE(std::find(after.begin(), after.end(), "Os  8105 (06:12) KL (LH)"), after.end());
+    // 8103 left NJ for its destination LH, where its set runs on as 8106; the cog train 8005
+    // left OJ for KO, its destination; later 8105 left OJ for KL, its next stop.
+    EXPECT_NE(std::find(after.begin(), after.end(), "Os  8103 (06:08) LH / 8106"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), "Os  8005 (06:11) KO / 8008"), after.end());
-    for (const char* l : {"Os  8103 (06:02) NJ (LH)", "Os  8105 (06:01) OJ (LH)", "Os  8005 (06:01) OJ (KO)"})
+    EXPECT_NE(std::find(later.begin(), later.end(), "Os  8105 (06:27) KL (LH)"), later.end());
+    for (const char* l : {"Os  8103 (06:01) NJ (LH)", "Os  8005 (06:01) OJ (KO)"})
         EXPECT_EQ(std::find(after.begin(), after.end(), l), after.end()) << l;
+    EXPECT_EQ(std::find(later.begin(), later.end(), "Os  8105 (06:11) OJ (LH)"), later.end());
     // The lines stay packed from the top.
     EXPECT_EQ(std::find(after.begin(), after.end(), ""), after.begin() + packed) << "a gap among the lines";
 }

@@ -24,8 +24,8 @@ TEST(BoardScenario, StartAtSixShowsTheTrainsOfTheHourWithTheirNextDepartures) {
     ASSERT_EQ(r.run(), 0);
 
     const std::vector<std::string> expected = {
-        "Os  8103 (06:02) NJ (LH)", "Os  8160 (06:02) NJ (ZH)", "Os  8203 (06:05) HK (BJ)",
-        "Os  8104 (06:11) KL (OJ)", "Os  8105 (06:01) OJ (LH)", "Os  8005 (06:01) OJ (KO)",
+        "Os  8103 (06:01) NJ (LH)", "Os  8160 (06:02) NJ (ZH)", "Os  8203 (06:05) HK (BJ)",
+        "Os  8104 (06:01) KL (OJ)", "Os  8105 (06:11) OJ (LH)", "Os  8005 (06:01) OJ (KO)",
         "Os  8004 (06:14) KO (OJ)", "", "", "", "", "",
     };
     EXPECT_EQ(lines, expected);

@@ -35,15 +35,16 @@ int timetableMinute(World& w, const std::string& n, int s, bool departure) {
     return -1;
 }
 
-// At 05:00 LH holds 8160 on track 1, due out at 05:25, and 8104 on track 2, due out at 05:03,
-// whose set the depot run 1004 brought at 04:56; nothing else stands there.
+// At 05:00 LH holds 8160 on track 1 and 8104 on track 2, whose set the depot run 1004 brought
+// at 04:56, each due out at its timetable's minute; nothing else stands there.
 void expectTrainsAtLh(World& w) {
     std::vector<std::pair<std::string, int>> standing;
     for (int i = 1; i <= stationTrackCount; ++i) {
         const StationTrack& t = w.layout.stationTracks[i];
         if (t.stationIndex != 1 || t.trainNumber.empty()) continue;
-        standing.push_back({t.trainNumber.str(), t.elementId});
-        EXPECT_EQ(t.departureTime, t.elementId == 101 ? at(5, 25) : at(5, 3)) << t.trainNumber.str();
+        const std::string n = t.trainNumber.str();
+        standing.push_back({n, t.elementId});
+        EXPECT_EQ(t.departureTime, timetableMinute(w, n, 1, true) * tenthsPerMinute) << n;
     }
     std::sort(standing.begin(), standing.end());
     EXPECT_EQ(standing, (std::vector<std::pair<std::string, int>>{{"8104", 102}, {"8160", 101}}));
@@ -52,8 +53,9 @@ void expectTrainsAtLh(World& w) {
 TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     RailwayRun r("first-train", firstDay, 5);
     World& w = r.w;
+    const SimTime due = timetableMinute(w, "8160", 1, true) * tenthsPerMinute;
     r.call([&] { expectTrainsAtLh(w); });
-    r.until(at(5, 20));
+    r.until(due - at(0, 5));
     r.setRoute(lhExitTrack1, lhExitPieceToNj);
     r.setRoute(njEntryFromLh, njTrack2);
 
@@ -66,7 +68,7 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
             writePalettePng(r.workDir() + "/on-the-line.png", w.gfx());
         }
     };
-    r.until(at(5, 40));
+    r.until(due + at(0, 15));
     r.call([&] { listAfterwards = screenPixels(w.gfx(), 565, 354, 600, 378); });
     ASSERT_EQ(r.run(), 0);
 
@@ -75,9 +77,7 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     const RecordedEvent* came = findEvent(events, 'P', "8160", 2);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(came, nullptr);
-    const SimTime due = timetableMinute(w, "8160", 1, true) * tenthsPerMinute;
     const SimTime arrival = timetableMinute(w, "8160", 2, false) * tenthsPerMinute;
-    EXPECT_EQ(due, at(5, 25));
     EXPECT_GE(left->time, due);
     EXPECT_LE(left->time, due + 600);
     EXPECT_EQ(left->track, 1);
@@ -97,10 +97,11 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
 TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
     RailwayRun r("entry-at-stop", firstDay, 5);
     World& w = r.w;
-    r.until(at(5, 20));
+    const SimTime due = timetableMinute(w, "8160", 1, true) * tenthsPerMinute;
+    r.until(due - at(0, 5));
     r.setRoute(lhExitTrack1, lhExitPieceToNj);
     SimTime routeSet = 0;
-    r.until(at(5, 36));
+    r.until(due + at(0, 11));
     r.call([&] {
         // At the signal: its head is in the last line section, its tail stays there.
         EXPECT_EQ(w.layout.lineSections[2].state, 'O');
@@ -109,7 +110,7 @@ TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
         routeSet = w.console.simTime;
     });
     r.setRoute(njEntryFromLh, njTrack2);
-    r.until(at(5, 45));
+    r.until(due + at(0, 20));
     ASSERT_EQ(r.run(), 0);
 
     EXPECT_EQ(r.timesShown("Vlak 8160 nema postaveny vchod"), 1);

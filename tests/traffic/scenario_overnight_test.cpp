@@ -87,7 +87,9 @@ TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
             if (c.train == train && c.stage == 'A' && c.time >= onDay(1, 0, 0)) return c.time;
         return SimTime(0);
     };
-    for (auto [train, due] : {std::pair{"8161", onDay(1, 4, 25)}, {"8103", onDay(1, 5, 1)}, {"8200", onDay(1, 5, 5)}}) {
+    for (const char* train : {"8161", "8103", "8200"}) {
+        findTimetable(w, train);
+        const SimTime due = tenthsPerDay + w.tt.current.departureTime[1] * tenthsPerMinute;
         EXPECT_GT(readyAt(train), due) << train;
         EXPECT_LE(readyAt(train), due + 10) << train;
     }

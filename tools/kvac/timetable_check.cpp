@@ -98,6 +98,27 @@ const StartCase startCases[] = {
 };
 constexpr int startCaseCount = sizeof startCases / sizeof startCases[0];
 
+// The longest a train stands at a station on its way; a planner would not publish more unless
+// the trainset plan forces it. The plan's records pin where a set stands at each whole hour,
+// and these are the stands they make longer (docs/timetable.md).
+constexpr int longestStand = 10;
+struct LongStand {
+    const char* train;
+    int station;
+    int minutes;
+    const char* reason;
+};
+const LongStand longStands[] = {
+    {"8128", 7, 11,
+     "the plan has 8128 at ZH at 17:00 and at KL at 18:00: of the 60 minutes from its arrival at ZH to its departure from KL "
+     "19 are running, which leaves 41 to stand at ZH, BJ, HR and KL"},
+    {"8119", 3, 11,
+     "the plan has 8119 at KL at 14:00 and at 15:00 N8119 and 8124 on NJ's two tracks, so 8119's set stands at ZH then: of the "
+     "60 minutes from KL to ZH 19 are running, which leaves 41 to stand at KL, HR, BJ and ZH; reaching LH before 15:00 "
+     "instead would hold N8119 at NJ for 15 minutes, until N8124, whose set the depot run 1014 brings to LH at 15:05, has "
+     "come through"},
+};
+
 using Index = std::map<std::string, const TimetableTrain*>;
 
 struct Checker {
@@ -195,6 +216,35 @@ struct Checker {
             const int o = t.stops.front().station, d = t.stops.back().station;
             if (d == 4 && o != 5) error(n + " ends at HK, so it must start at BJ: only BJ's exit to HK lets a train for HK leave");
             if ((o >= 10 || d >= 10) && t.stops.size() != 2) error(n + " runs to or from a depot and must have exactly two stops");
+        }
+    }
+
+    void stands() {
+        for (const TimetableTrain& t : trains)
+            for (std::size_t k = 1; k + 1 < t.stops.size(); ++k) {
+                const TimetableStop& s = t.stops[k];
+                if (!timed(s.arrival) || !timed(s.departure)) continue;
+                const int stand = s.departure - s.arrival;
+                const LongStand* named = nullptr;
+                for (const LongStand& l : longStands)
+                    if (t.number == l.train && s.station == l.station) named = &l;
+                const std::string where = t.number + " stands " + std::to_string(stand) + " min at " + code(s.station) + " (" +
+                                          hm(s.arrival) + "-" + hm(s.departure) + ")";
+                if (named && stand > named->minutes)
+                    error(where + ", longer than the " + std::to_string(named->minutes) + " its plan forces");
+                else if (!named && stand > longestStand)
+                    error(where + "; more than " + std::to_string(longestStand) +
+                          " on the way only where the plan forces it, as one of the named long stands");
+            }
+        // A named long stand that the timetable no longer has would be a reason for nothing.
+        for (const LongStand& l : longStands) {
+            const TimetableTrain* t = find(l.train);
+            bool found = false;
+            for (std::size_t k = 1; t && k + 1 < t->stops.size(); ++k) {
+                const TimetableStop& s = t->stops[k];
+                found |= s.station == l.station && timed(s.arrival) && timed(s.departure) && s.departure - s.arrival > longestStand;
+            }
+            if (!found) error(std::string(l.train) + " is named to stand long at " + code(l.station) + " but does not");
         }
     }
 
@@ -679,23 +729,25 @@ struct Checker {
             if (element == 0) r.findings.push_back({hour, "replaced", n, {}});
             else place(*t, element, false);
         }
-        // The depot runs from the start on, and those under way at the start (their service
-        // trip reaches the station after it), are offered; a run that has brought its set to
-        // the station before the start leaves it there as its next train, while that one is
-        // still to leave.
+        // The depot runs from the start on are offered; a run due before the start has
+        // brought its set to the station, or would have soon, and leaves it there as its next
+        // train, while that one has still to leave.
         std::vector<std::pair<int, std::string>> depotRuns;
         for (const DepotConstants& d : depots)
             for (int k = 0; k < d.scheduleLength; ++k) {
                 const std::string number = d.schedule[k].trainNumber;
                 if (number == "2003" && !runsOn("8002", date)) continue;
-                const TimetableTrain* service = find(number);
-                if (d.schedule[k].minute >= hour * 60 || (service && arrivalAtEnd(*service) >= hour * 60)) {
+                if (d.schedule[k].minute >= hour * 60) {
                     depotRuns.push_back({d.schedule[k].minute, number});
                     continue;
                 }
+                const TimetableTrain* service = find(number);
                 const TimetableTrain* next = service ? find(successorOn(*service, date)) : nullptr;
                 if (!next || inService(next->number) || firstDeparture(*next) < hour * 60) continue;
-                if (const int element = freeTrack(next->stops.front().station, *next)) place(*next, element, false);
+                if (const int element = freeTrack(next->stops.front().station, *next)) {
+                    place(*next, element, false);
+                    r.ran.insert(number);
+                }
             }
         for (;;) {
             // The next event: a set reaching its destination, or a depot run.
@@ -999,6 +1051,7 @@ void validateTimetable(const std::vector<TimetableTrain>& trains, const Timetabl
     c.shape();
     if (found.empty()) {
         c.names();
+        c.stands();
         c.continuations();
         c.depotTrips();
         c.directionsAndRunningTimes();
