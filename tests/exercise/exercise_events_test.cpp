@@ -55,11 +55,11 @@ SimTime departureOf(RailwayRun& r, const std::string& train, int station) {
 }
 
 TEST(ExerciseEvents, AHeldDepartureLeavesTheMinutesLate) {
-    // 8106 is due out of NJ at 06:21; held by 6 minutes it may leave at 06:27 at the earliest.
+    // 8106 is due out of NJ at 06:29; held by 6 minutes it may leave at 06:35 at the earliest.
     SimTime planned = -1, held = -1;
     {
         RailwayRun r("exercise-hold-none", monday, 5);
-        r.until(at(6, 40));
+        r.until(at(6, 45));
         ASSERT_EQ(runExerciseProgram(r, exerciseAt(5, {}), true), 0);
         planned = departureOf(r, "8106", 2);
     }
@@ -68,14 +68,14 @@ TEST(ExerciseEvents, AHeldDepartureLeavesTheMinutesLate) {
     e.train = "8106";
     e.station = 2;
     e.minutes = 6;
-    r.until(at(6, 40));
+    r.until(at(6, 45));
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(5, {e}), true), 0);
     held = departureOf(r, "8106", 2);
     ASSERT_GT(planned, 0);
-    EXPECT_LT(planned, at(6, 27));
-    EXPECT_GE(held, at(6, 27));
-    EXPECT_LT(held, at(6, 28));
-    EXPECT_NE(fileText(r, exerciseLogName).find(" #1 ZACIATOK vlak 8106 v zst. Nizky Jarabov: odchod zadrzany do 06:27:00\r\n"),
+    EXPECT_LT(planned, at(6, 35));
+    EXPECT_GE(held, at(6, 35));
+    EXPECT_LT(held, at(6, 36));
+    EXPECT_NE(fileText(r, exerciseLogName).find(" #1 ZACIATOK vlak 8106 v zst. Nizky Jarabov: odchod zadrzany do 06:35:00\r\n"),
               std::string::npos);
 }
 

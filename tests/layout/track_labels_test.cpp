@@ -103,7 +103,7 @@ TEST(TrackLabels, LoadingWritesTheNumberOfEveryFreeTrackAndOfNoOccupiedOne) {
     EXPECT_EQ(labelled, 26);
 }
 
-// 8160 leaves LH track 1 (section 1) at 05:25; once its tail is off, the number is back.
+// 8160 leaves LH track 1 (section 1) at 05:45; once its tail is off, the number is back.
 TEST(TrackLabels, ATrackGetsItsNumberBackWhenItsTrainHasLeft) {
     RailwayRun r("labels-departure", CalendarDate{2001, 6, 10}, 5);
     r.w.autoDispatch.enabled = true;
@@ -118,9 +118,9 @@ TEST(TrackLabels, ATrackGetsItsNumberBackWhenItsTrainHasLeft) {
             checked = true;
         }
     };
-    r.until(at(5, 35));
+    r.until(at(5, 55));
     ASSERT_EQ(r.run(), 0);
-    ASSERT_TRUE(checked) << "LH track 1 was not left by 05:35";
+    ASSERT_TRUE(checked) << "LH track 1 was not left by 05:55";
     EXPECT_EQ(wrong, 0);
 }
 
