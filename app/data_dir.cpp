@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/data_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const dataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"};
 
 const char* const otherDirHint = "stavadlo: -C DIR names another directory to work in\n";
 
@@ -19,7 +20,7 @@ bool isFile(const fs::path& p) {
 
 int countDataFiles(const fs::path& dir) {
     int n = 0;
-    for (const char* f : dataFiles) n += isFile(dir / f);
+    for (const char* f : dataFiles::railway) n += isFile(dir / f);
     return n;
 }
 
@@ -108,7 +109,7 @@ DataDirChoice chooseDataDir(const DataDirInputs& in) {
         out.error = "stavadlo: cannot create " + user->string() + ": " + ec.message() + "\n" + otherDirHint;
         return out;
     }
-    for (const char* f : dataFiles)
+    for (const char* f : dataFiles::railway)
         if (!isFile(*user / f) && !copyInto(*installed / f, *user / f, out.error)) {
             out.error += otherDirHint;
             return out;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/data_files.h"
 #include "common/world.h"
 #include "platform/backend/web_platform.h"
 #include "web_options.h"
@@ -18,7 +19,6 @@ namespace {
 // and where the packaged data files arrive with the page.
 constexpr const char* storageDir = "/stavadlo";
 constexpr const char* packageDir = "/data";
-constexpr const char* dataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"};
 
 EM_JS(int, web_query, (char* out, int size), {
     var q = location.search.substring(1);
@@ -37,7 +37,7 @@ bool readWhole(const std::string& path, std::string& bytes) {
 // The program reads its data where it writes its outputs. The packaged files replace stored
 // ones only where they differ, so that an unchanged page stores nothing anew.
 void placeDataFiles() {
-    for (const char* name : dataFiles) {
+    for (const char* name : dataFiles::railway) {
         std::string packaged, stored;
         if (!readWhole(std::string(packageDir) + "/" + name, packaged)) continue;
         const std::string target = std::string(storageDir) + "/" + name;

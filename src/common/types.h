@@ -15,7 +15,9 @@ inline constexpr SimTime idleTime = 2147483647;
 
 // One tenth-second count per day; timetable minute m is m * 600.
 inline constexpr SimTime tenthsPerDay = 864000;
+inline constexpr SimTime tenthsPerSecond = 10;
 inline constexpr SimTime tenthsPerMinute = 600;
+inline constexpr SimTime tenthsPerHour = 36000;
 
 // A text field of fixed capacity N: a length byte and N character bytes, of which only the
 // first `length` count. Assignment cuts longer texts and zeroes the unused bytes, so a record

@@ -48,9 +48,9 @@ void drawClock(World& w) {
     g.setTextStyle(DefaultFont, 1);
     g.setFillStyle(SolidFill, DarkGray);
 
-    SimTime elapsed = c.simTime - SimTime(c.startHour) * 36000;
-    int elapsedMinutes = elapsed / 10 % 3600 / 60;
-    int elapsedHours = elapsed / 36000;
+    SimTime elapsed = c.simTime - SimTime(c.startHour) * tenthsPerHour;
+    int elapsedMinutes = elapsed / tenthsPerMinute % 60;
+    int elapsedHours = elapsed / tenthsPerHour;
     if (elapsedMinutes != c.lastDrawnMinute) {
         g.bar(3, 16, 70, 35);
         g.setColor(White);
@@ -58,9 +58,9 @@ void drawClock(World& w) {
         c.lastDrawnMinute = uint8_t(elapsedMinutes);
     }
 
-    int seconds = c.simTime / 10 % 60;
-    int minutes = c.simTime / 10 % 3600 / 60;
-    int hours = c.simTime / 36000 % 24;
+    int seconds = c.simTime / tenthsPerSecond % 60;
+    int minutes = c.simTime / tenthsPerMinute % 60;
+    int hours = c.simTime / tenthsPerHour % 24;
     if (seconds != c.lastDrawnSecond) {
         g.bar(3, 3, 70, 15);
         g.setColor(LightGreen);

@@ -119,7 +119,7 @@ void toggleSound(World& w);
 void showMessage(World& w, std::string_view text);
 void armClearTimer(World& w, int area);  // 1 message bar, 2 infoBox
 // The grey information form of the message bar, for texts that inform rather than warn: begin
-// hides the pointer and leaves the small font set for text from (245,84); end shows the
+// hides the pointer and leaves the small font set for text from (messageTextX, messageTextY); end shows the
 // pointer and arms the bar's clear timer.
 void beginInformationLine(World& w);
 void endInformationLine(World& w);

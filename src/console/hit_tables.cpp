@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "common/element_ids.h"
+
 // {id, x1, x2, y1, y2}, in table order.
 const HitRect elementHitTable[elementHitCount] = {
     {1, 558, 564, 256, 268},
@@ -222,5 +224,5 @@ const int closureRanges[][2] = {{101, 102}, {107, 109}, {112, 114}, {116, 117}, 
 }  // namespace
 
 bool isReadinessId(int id) { return inRanges(id, readinessRanges, int(std::size(readinessRanges))); }
-bool isTrainInfoId(int id) { return isReadinessId(id) || (221 <= id && id <= 240); }
+bool isTrainInfoId(int id) { return isReadinessId(id) || isLineTrainId(id); }
 bool isClosureId(int id) { return inRanges(id, closureRanges, int(std::size(closureRanges))); }

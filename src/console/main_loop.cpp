@@ -5,6 +5,7 @@
 #include "console/hit_tables.h"
 #include "console/panel.h"
 #include "layout/diagram.h"
+#include "platform/keys.h"
 #include "session/session_save.h"
 
 #include <cstdio>
@@ -26,9 +27,8 @@ enum OperatorMode : int16_t {
     Pause = 20,          // F10
 };
 
-// Key codes; the extended ones follow a 0.
+// Characters that work the speed.
 constexpr int keyPlus = 43, keyMinus = 45;
-constexpr int extF1 = 59, extF7 = 65, extF8 = 66, extF9 = 67, extF10 = 68, extAltX = 45;
 
 // The depot symbols on the diagram, for the trip lists of the keys V and K.
 bool onDepotLH(int x, int y) { return 618 < x && x < 635 && 232 < y && y < 244; }
@@ -55,11 +55,11 @@ bool readKeyboard(World& w) {
     }
     if (key == 0) {
         int code = pc.readKey();
-        if (code == extF8) openTrainGraph(w);
-        if (code == extF9) w.console.saveRequested = true;
-        if (extF1 <= code && code <= extF7) w.console.operatorMode = int16_t(PlaceInfo + code - extF1);
-        if (code == extF10) w.console.operatorMode = Pause;
-        if (code == extAltX) w.console.quitRequested = true;
+        if (code == pcKeys::f8) openTrainGraph(w);
+        if (code == pcKeys::f9) w.console.saveRequested = true;
+        if (pcKeys::f1 <= code && code <= pcKeys::f7) w.console.operatorMode = int16_t(PlaceInfo + code - pcKeys::f1);
+        if (code == pcKeys::f10) w.console.operatorMode = Pause;
+        if (code == pcKeys::altX) w.console.quitRequested = true;
         return true;
     }
     switch (key) {
@@ -112,7 +112,7 @@ void actOnElement(World& w) {
     }
     case RightClick: cancelAtPointer(w); break;
     case TrackInfo:
-        if (101 <= id && id <= 160) stationTrackWindow(w, id);
+        if (isTrackId(id)) stationTrackWindow(w, id);
         break;
     case TrainInfo:
         if (isTrainInfoId(id)) trainWindow(w, id, c.aids);
@@ -145,7 +145,7 @@ void pause(World& w) {
     showMessage(w, "Pauza, stlac F10");
     hidePointer(w);
     for (;;) {
-        if (pc.readKey() == 0 && pc.readKey() == extF10) break;
+        if (pc.readKey() == 0 && pc.readKey() == pcKeys::f10) break;
     }
     blankMessageBar(w);
     pc.setPointer(320, 240);

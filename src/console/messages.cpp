@@ -1,5 +1,6 @@
 // The message bar and the information box, which blank themselves a simulated minute after
 // their last text, and the three beeps of the speaker.
+#include "common/screen.h"
 #include "common/world.h"
 
 namespace {
@@ -38,7 +39,7 @@ void showMessage(World& w, std::string_view text) {
     hidePointer(w);
     drawMessageFrame(g, Red);
     g.setColor(White);
-    g.outText(245, 84, text.substr(0, messageCapacity));
+    g.outText(messageTextX, messageTextY, text.substr(0, messageCapacity));
     if (w.console.soundEnabled) beep(w, 3);
     showPointer(w);
     armClearTimer(w, 1);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "common/data_files.h"
 #include "common/world.h"
 #include "platform/fonts.h"
 
 namespace {
 
-const char* const requiredDataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.DOK", "KVA.NAV", "KVA.ZTB", "KVA.GVD"};
 
 }  // namespace
 
@@ -18,7 +18,7 @@ const char* const missingDataFileLines[2] = {"! Pozor ! Chyba niektory z datovyc
 bool checkDataFiles(const Files& files) {
     int found = 0;
     for (const std::string& name : files.list("KVA.*"))
-        for (const char* required : requiredDataFiles)
+        for (const char* required : dataFiles::railway)
             if (name == required) ++found;
     return found == 6;
 }
@@ -40,8 +40,8 @@ CheckedData readCheckedData(Files& files) {
     d.timetable = readTimetable(files);
     // Without a single route or train the railway would start and nothing would ever move,
     // with no word why.
-    if (d.routes.empty()) files.fail("read", "KVA.ZTB", "the file holds no routes");
-    if (d.timetable.empty()) files.fail("read", "KVA.GVD", "the file holds no trains");
+    if (d.routes.empty()) files.fail("read", dataFiles::routes, "the file holds no routes");
+    if (d.timetable.empty()) files.fail("read", dataFiles::timetable, "the file holds no trains");
     return d;
 }
 
@@ -89,7 +89,7 @@ void startAfresh(World& w, const StartOptions& options) {
     c.quitRequested = false;
     c.speedFactor = 1;
     c.dayNumber = 1;
-    c.simTime = SimTime(c.startHour) * 36000;
+    c.simTime = SimTime(c.startHour) * tenthsPerHour;
     c.lastDrawnSecond = 65;
     c.lastDrawnMinute = 65;
     w.ilk.clickCount = w.ilk.selectedStart = w.ilk.selectedEnd = 0;
@@ -108,7 +108,7 @@ void startAfresh(World& w, const StartOptions& options) {
 
     // The protocol and the journal start afresh with every run.
     createProtocol(w);
-    w.files().create("DENIK.TXT");
+    w.files().create(dataFiles::journal);
     writeJournalHeading(w);
     // An exercise brings its own speed and starts its log with the other outputs.
     if (options.exercise) {

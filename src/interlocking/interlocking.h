@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/element_ids.h"
 #include "common/types.h"
 #include "platform/files.h"
 
@@ -16,9 +17,6 @@ inline constexpr int setRouteSlots = 20;
 inline constexpr int releaseTimerSlots = 20;
 inline constexpr int lineCount = 10;
 
-// The stations' exit signals carry ids 1..41, the entry signals from the lines 201..218.
-inline bool isExitSignal(int id) { return id >= 1 && id <= 41; }
-inline bool isEntrySignal(int id) { return id >= 201 && id <= 218; }
 inline constexpr std::size_t routeRecordSize = 25;
 
 struct RouteDefinition {

@@ -100,11 +100,11 @@ SimTime releaseDelay(World& w, int startId, char* kind) {
     if (sig == 0) return shortDelay;
     const Signal& s = w.layout.signals[sig];
     bool trainThere = false;
-    if (startId < 200) {
+    if (startId < elementIds::lineBase) {
         const char state = w.layout.trackSections[s.section].state;
         // A closed track in front counts like a standing train: a train may be on it unseen.
         trainThere = state == 'O' || state == 'R';
-    } else if (startId > 200) {
+    } else if (startId > elementIds::lineBase) {
         trainThere = w.layout.lineSections[s.section].state == 'O';
     }
     if (!trainThere) return shortDelay;

@@ -22,14 +22,14 @@ void build(World& w, RouteAtlas& a) {
             if (a.entrySignalStation[r.def.startId] == 0) a.entrySignalStation[r.def.startId] = r.fromStation;
         }
     for (RouteGeography& r : a.routes) {
-        if (!isExitSignal(r.def.startId) || r.def.routeTarget <= 200) continue;
+        if (!isExitSignal(r.def.startId) || r.def.routeTarget <= elementIds::lineBase) continue;
         const int sig = findSignal(w, r.def.startId);
         if (sig == 0) continue;
         r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
         const int k = lineSectionOfTarget(r.def.routeTarget);
         if (k == 0) continue;
         const int endP = lineChainEnd(w, k, true), endL = lineChainEnd(w, k, false);
-        auto home = [&](int end) { return end > 200 && a.entrySignalStation[end] == r.fromStation; };
+        auto home = [&](int end) { return end > elementIds::lineBase && a.entrySignalStation[end] == r.fromStation; };
         int far = 0;
         if (home(endL)) {
             far = endP;
@@ -40,7 +40,7 @@ void build(World& w, RouteAtlas& a) {
         } else {
             continue;
         }
-        if (far > 200) {
+        if (far > elementIds::lineBase) {
             r.farSignal = far;
             r.toStation = a.entrySignalStation[far];
         } else if (far == 0) {
@@ -62,7 +62,7 @@ int lineChainEnd(const World& w, int k, bool towardsP) {
     for (int guard = 0; guard < simulatedLineSections + 2; ++guard) {
         const LineSection& s = w.layout.lineSections[k];
         const int next = towardsP ? s.nextP : s.nextL;
-        if (next == 0 || next > 200) return next;
+        if (next == 0 || next > elementIds::lineBase) return next;
         if (next > simulatedLineSections) return -1;
         k = next;
     }

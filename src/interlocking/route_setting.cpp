@@ -10,9 +10,6 @@
 
 namespace {
 
-bool isSignalId(int id) { return (id >= 1 && id <= 50) || (id >= 201 && id <= 240); }
-bool isTrackId(int id) { return id >= 101 && id <= 200; }
-
 void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0; }
 
 // A route's overlap beyond its end track may already lie inside the route set onward from that

@@ -1,5 +1,6 @@
 // The route table KVA.ZTB: its 25-byte records, the rule tables keyed by start signal, and the
 // lookup of one route.
+#include "common/data_files.h"
 #include "interlocking/internal.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
@@ -70,15 +71,7 @@ RouteDefinition decodeRoute(const uint8_t* p) {
 
 namespace {
 
-constexpr int lastStationRouteStart = 50;
-constexpr int firstLineRouteStart = 201;
-constexpr int lastLineRouteStart = 240;
-constexpr int firstTrackEnd = 101;
-constexpr int lastTrackEnd = 153;
-
-bool isRouteStart(int id) {
-    return (id >= 1 && id <= lastStationRouteStart) || (id >= firstLineRouteStart && id <= lastLineRouteStart);
-}
+using namespace elementIds;
 
 bool hasSignal(const LayoutTables& L, int id) {
     for (int i = 1; i <= signalCount; ++i)
@@ -109,13 +102,13 @@ std::string sectionFault(const char* field, int slot, int s, const LayoutTables*
 std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout) {
     const RouteDefinition r = decodeRoute(p);
     const std::string start = std::to_string(r.startId), end = std::to_string(r.endId);
-    if (!isRouteStart(r.startId))
-        return "startId: " + start + " is no route-start signal id (1.." + std::to_string(lastStationRouteStart) +
-               ", " + std::to_string(firstLineRouteStart) + ".." + std::to_string(lastLineRouteStart) + ")";
+    if (!isSignalId(r.startId))
+        return "startId: " + start + " is no route-start signal id (1.." + std::to_string(lastStationSignal) +
+               ", " + std::to_string(firstLineSignal) + ".." + std::to_string(lastLineRouteStart) + ")";
     if (layout && !hasSignal(*layout, r.startId)) return "startId: no signal of KVA.NAV has the id " + start;
-    if (r.endId < firstTrackEnd || r.endId > lastTrackEnd)
-        return "endId: " + end + " is outside the station-track ids " + std::to_string(firstTrackEnd) + ".." +
-               std::to_string(lastTrackEnd);
+    if (r.endId < firstStationTrack || r.endId > lastStationTrack)
+        return "endId: " + end + " is outside the station-track ids " + std::to_string(firstStationTrack) + ".." +
+               std::to_string(lastStationTrack);
     if (layout && !hasStationTrack(*layout, r.endId)) return "endId: no station track of KVA.DOK has the id " + end;
     if (p[2] > 6) return "trainNumber: length " + std::to_string(p[2]) + " exceeds 6 characters";
     bool anySection = false;
@@ -127,15 +120,15 @@ std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout) {
     for (int i = 0; i < 8; ++i)
         if (std::string f = sectionFault("checkSections", i + 1, r.checkSections[i], layout); !f.empty()) return f;
     const int target = r.routeTarget;
-    if (target > 200) {
+    if (target > lineBase) {
         if (lineSectionOfTarget(target) == 0)
             return "routeTarget: " + std::to_string(target) + " is no line section 201.." +
-                   std::to_string(200 + simulatedLineSections);
-        if (layout && !hasLineSection(*layout, target - 200))
-            return "routeTarget: line section " + std::to_string(target - 200) + " is not in KVA.TRU";
+                   std::to_string(lineBase + simulatedLineSections);
+        if (layout && !hasLineSection(*layout, target - lineBase))
+            return "routeTarget: line section " + std::to_string(target - lineBase) + " is not in KVA.TRU";
     } else if (target > trackSectionCount) {
         return "routeTarget: " + std::to_string(target) + " is neither a track section 1.." +
-               std::to_string(trackSectionCount) + " nor a line section 201.." + std::to_string(200 + simulatedLineSections);
+               std::to_string(trackSectionCount) + " nor a line section 201.." + std::to_string(lineBase + simulatedLineSections);
     } else if (target != 0 && layout && !hasTrackSection(*layout, target)) {
         return "routeTarget: track section " + std::to_string(target) + " is not in KVA.STU";
     }
@@ -143,13 +136,13 @@ std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout) {
 }
 
 std::vector<RouteDefinition> readRouteTable(Files& files, const LayoutTables* layout) {
-    const Bytes bytes = files.readRecords("KVA.ZTB", routeRecordSize);
+    const Bytes bytes = files.readRecords(dataFiles::routes, routeRecordSize);
     std::vector<RouteDefinition> routes;
     routes.reserve(bytes.size() / routeRecordSize);
     for (std::size_t at = 0; at < bytes.size(); at += routeRecordSize) {
         const std::string fault = routeRecordFault(bytes.data() + at, layout);
         if (!fault.empty())
-            files.fail("read", "KVA.ZTB", "record " + std::to_string(at / routeRecordSize + 1) + ", " + fault);
+            files.fail("read", dataFiles::routes, "record " + std::to_string(at / routeRecordSize + 1) + ", " + fault);
         routes.push_back(decodeRoute(bytes.data() + at));
     }
     return routes;
@@ -176,12 +169,12 @@ bool routeIndexesUsable(const RouteDefinition& r) {
         if (s > trackSectionCount) return false;
     for (uint8_t s : r.checkSections)
         if (s > trackSectionCount) return false;
-    if (r.routeTarget > 200) return lineSectionOfTarget(r.routeTarget) != 0;
+    if (r.routeTarget > elementIds::lineBase) return lineSectionOfTarget(r.routeTarget) != 0;
     return r.routeTarget <= trackSectionCount;
 }
 
 int lineSectionOfTarget(int routeTarget) {
-    const int k = routeTarget - 200;
+    const int k = routeTarget - elementIds::lineBase;
     return k >= 1 && k <= simulatedLineSections ? k : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/element_ids.h"
 #include "common/world.h"
 
 namespace {
@@ -82,8 +83,9 @@ enum class SignalShape { None, Triangle, ReversedTriangle, DotMark };
 SignalShape signalShape(int id) {
     // The cog line's signals 40, 41 and 216 point the other way round than the rest.
     if (id == 40 || id == 41 || id == 216) return SignalShape::ReversedTriangle;
-    if ((id >= 1 && id <= 39) || (id >= 201 && id <= 250)) return SignalShape::Triangle;
-    if (id >= 51 && id <= 100) return SignalShape::DotMark;
+    if ((id >= 1 && id <= 39) || (id >= elementIds::firstLineSignal && id <= elementIds::lastLineSignal))
+        return SignalShape::Triangle;
+    if (id >= elementIds::firstDotMark && id <= elementIds::lastDotMark) return SignalShape::DotMark;
     return SignalShape::None;
 }
 

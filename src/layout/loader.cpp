@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/data_files.h"
+#include "common/element_ids.h"
 #include "common/world.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
@@ -13,14 +15,14 @@
 namespace {
 
 // Ids of the signals that can start a route; a station track's exit slots hold one or 0.
-constexpr int lastRouteStartId = 50;
-constexpr int lastDotMarkId = 100;
-constexpr int firstLineSignalId = 201;
-constexpr int lastLineSignalId = 250;
-constexpr int firstStationTrackId = 101;
-constexpr int lastStationTrackId = 153;
+constexpr int lastRouteStartId = elementIds::lastStationSignal;
+constexpr int lastDotMarkId = elementIds::lastDotMark;
+constexpr int firstLineSignalId = elementIds::firstLineSignal;
+constexpr int lastLineSignalId = elementIds::lastLineSignal;
+constexpr int firstStationTrackId = elementIds::firstStationTrack;
+constexpr int lastStationTrackId = elementIds::lastStationTrack;
 // nextP / nextL name a line section up to here, an entry signal from firstNeighbourSignalId on.
-constexpr int firstNeighbourSignalId = 201;
+constexpr int firstNeighbourSignalId = elementIds::firstEntrySignal;
 // A standing train's number; the field could hold more, no train has more.
 constexpr std::size_t trainNumberCapacity = 6;
 
@@ -89,7 +91,7 @@ int readLayoutFile(Files& files, std::string_view name, std::size_t recordSize, 
 }
 
 void checkTrackSection(Files& files, int n, const uint8_t* p) {
-    RecordCheck c(files, "KVA.STU", n);
+    RecordCheck c(files, dataFiles::trackSections, n);
     TrackSection r = decodeTrackSection(p);
     c.letter("state", r.state, "VOZRP");
     c.time("occupyTime", r.occupyTime);
@@ -101,7 +103,7 @@ void checkTrackSection(Files& files, int n, const uint8_t* p) {
 }
 
 void checkLineSection(Files& files, int n, const uint8_t* p) {
-    RecordCheck c(files, "KVA.TRU", n);
+    RecordCheck c(files, dataFiles::lineSections, n);
     LineSection r = decodeLineSection(p);
     c.letter("state", r.state, "VOZR");
     c.time("occupyTime", r.occupyTime);
@@ -118,7 +120,7 @@ void checkLineSection(Files& files, int n, const uint8_t* p) {
 // `earlier` holds the records before this one: an id used twice would make the lookups find
 // only the first, and the second element would silently never answer.
 void checkSignal(Files& files, int n, const uint8_t* p, const Signal* earlier) {
-    RecordCheck c(files, "KVA.NAV", n);
+    RecordCheck c(files, dataFiles::signals, n);
     Signal r = decodeSignal(p);
     const bool station = r.elementId >= 1 && r.elementId <= lastDotMarkId;
     const bool line = r.elementId >= firstLineSignalId && r.elementId <= lastLineSignalId;
@@ -138,7 +140,7 @@ void checkSignal(Files& files, int n, const uint8_t* p, const Signal* earlier) {
 }
 
 void checkStationTrack(Files& files, int n, const uint8_t* p, const StationTrack* earlier) {
-    RecordCheck c(files, "KVA.DOK", n);
+    RecordCheck c(files, dataFiles::stationTracks, n);
     StationTrack r = decodeStationTrack(p);
     c.range("section", r.section, 1, trackSectionCount);
     c.range("elementId", r.elementId, firstStationTrackId, lastStationTrackId);
@@ -159,10 +161,10 @@ void checkStationTrack(Files& files, int n, const uint8_t* p, const StationTrack
 
 void readLayoutFiles(Files& files, LayoutTables& into) {
     Bytes stu, tru, nav, dok;
-    const int nStu = readLayoutFile(files, "KVA.STU", trackSectionRecordSize, trackSectionCount, stu);
-    const int nTru = readLayoutFile(files, "KVA.TRU", lineSectionRecordSize, lineSectionCount, tru);
-    const int nNav = readLayoutFile(files, "KVA.NAV", signalRecordSize, signalCount, nav);
-    const int nDok = readLayoutFile(files, "KVA.DOK", stationTrackRecordSize, stationTrackCount, dok);
+    const int nStu = readLayoutFile(files, dataFiles::trackSections, trackSectionRecordSize, trackSectionCount, stu);
+    const int nTru = readLayoutFile(files, dataFiles::lineSections, lineSectionRecordSize, lineSectionCount, tru);
+    const int nNav = readLayoutFile(files, dataFiles::signals, signalRecordSize, signalCount, nav);
+    const int nDok = readLayoutFile(files, dataFiles::stationTracks, stationTrackRecordSize, stationTrackCount, dok);
 
     // Checked into a table of its own, so that a fault leaves `into` as it was.
     auto t = std::make_unique<LayoutTables>();

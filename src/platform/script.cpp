@@ -6,6 +6,7 @@
 
 #include "common/printable.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -92,13 +93,13 @@ bool parseKey(std::string_view s, std::vector<int>& keys) {
         return true;
     }
     const std::string name = lower(s);
-    if (name == "enter") keys = {13};
-    else if (name == "esc") keys = {27};
-    else if (name == "alt+x") keys = {0, 45};
+    if (name == "enter") keys = {pcKeys::enter};
+    else if (name == "esc") keys = {pcKeys::esc};
+    else if (name == "alt+x") keys = {0, pcKeys::altX};
     else if (name.size() >= 2 && name[0] == 'f') {
         int64_t n = 0;
         if (!parseNumber(std::string_view(name).substr(1), n) || n < 1 || n > 10) return false;
-        keys = {0, int(58 + n)};
+        keys = {0, pcKeys::f1 + int(n) - 1};
     } else {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/data_files.h"
 #include "common/world.h"
 #include "layout/diagram.h"
 
@@ -40,6 +41,6 @@ void toggleClosure(World& w, int elementId) {
     // The time of day, also on the later days of a run.
     const SimTime now = w.console.simTime;
     char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", int(now / 36000 % 24), int(now / 600 % 60));
-    w.files().appendLine("DENIK.TXT", std::string(time) + " " + place + ending);
+    std::snprintf(time, sizeof time, "%02d:%02d", int(now / tenthsPerHour % 24), int(now / tenthsPerMinute % 60));
+    w.files().appendLine(dataFiles::journal, std::string(time) + " " + place + ending);
 }

@@ -1,6 +1,7 @@
 // The journal DENIK.TXT: its heading at start-up.
 #include <cstdio>
 
+#include "common/data_files.h"
 #include "common/world.h"
 
 void writeJournalHeading(World& w) {
@@ -8,6 +9,6 @@ void writeJournalHeading(World& w) {
     char heading[64];
     std::snprintf(heading, sizeof heading, "Start programu: %02d.%02d.%d, %02d:00 hod", c.simDay, c.simMonth,
                   c.simYear, c.startHour);
-    w.files().appendLine("DENIK.TXT", heading);
-    w.files().appendLine("DENIK.TXT", std::string(37, '-'));
+    w.files().appendLine(dataFiles::journal, heading);
+    w.files().appendLine(dataFiles::journal, std::string(37, '-'));
 }

@@ -1,6 +1,7 @@
 // The timetable lookup by train number, where a record stops, and the time texts every timetable display shares.
 #include <string>
 
+#include "common/data_files.h"
 #include "common/world.h"
 
 namespace {
@@ -55,13 +56,13 @@ std::string timetableRecordFault(const uint8_t* p) {
 }
 
 std::vector<TimetableRecord> readTimetable(Files& files) {
-    const Bytes bytes = files.readRecords("KVA.GVD", timetableRecordSize);
+    const Bytes bytes = files.readRecords(dataFiles::timetable, timetableRecordSize);
     std::vector<TimetableRecord> records;
     records.reserve(bytes.size() / timetableRecordSize);
     for (std::size_t at = 0; at < bytes.size(); at += timetableRecordSize) {
         const std::string fault = timetableRecordFault(bytes.data() + at);
         if (!fault.empty())
-            files.fail("read", "KVA.GVD", "record " + std::to_string(at / timetableRecordSize + 1) + ", " + fault);
+            files.fail("read", dataFiles::timetable, "record " + std::to_string(at / timetableRecordSize + 1) + ", " + fault);
         records.push_back(decodeTimetable(bytes.data() + at));
     }
     return records;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
@@ -150,7 +151,7 @@ void writeTrainsetPlan(World& w) {
         r.elementId = uint8_t(element);
         encodeTrainset(r, bytes);
     }
-    w.files().writeAll("KVA.SUP", bytes);
+    w.files().writeAll(dataFiles::trainsetPlan, bytes);
 }
 
 namespace {
@@ -158,7 +159,7 @@ namespace {
 // Whether the train can leave the track towards the next station of its run (or ends at the
 // station). Without a route table nothing tells, and every track counts as one it can leave.
 bool leavesTowardsNextStop(World& w, const StationTrack& t, std::string_view train) {
-    if (!w.files().exists("KVA.ZTB") || routeAtlas(w).routes.empty()) return true;
+    if (!w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return true;
     findTimetable(w, train);
     if (!w.tt.found) return true;
     const TimetableRecord r = w.tt.current;  // the route geography may look other things up
@@ -235,7 +236,7 @@ void placeTrainsets(World& w) {
     const ConsoleState& c = w.console;
     setCirculationDate(w, c.simDay, c.simMonth, c.simYear);
     writeTrainsetPlan(w);
-    const Bytes bytes = w.files().readRecords("KVA.SUP", trainsetRecordSize);
+    const Bytes bytes = w.files().readRecords(dataFiles::trainsetPlan, trainsetRecordSize);
     std::vector<TrainsetRecord> hour;
     for (std::size_t at = 0; at < bytes.size(); at += trainsetRecordSize) {
         const TrainsetRecord r = decodeTrainset(bytes.data() + at);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/screen.h"
 #include "common/world.h"
 
 namespace {
@@ -93,7 +94,7 @@ std::string delayText(int minutes) { return "+" + std::to_string(minutes) + " mi
 void placeWindow(World& w, int placeNumber) {
     beginInformationLine(w);
     w.gfx().setColor(White);
-    w.gfx().outText(245, 84, describePlace(w, placeNumber));
+    w.gfx().outText(messageTextX, messageTextY, describePlace(w, placeNumber));
     endInformationLine(w);
 }
 
@@ -118,7 +119,7 @@ void stationTrackWindow(World& w, int elementId) {
 
     beginInformationLine(w);
     w.gfx().setColor(White);
-    w.gfx().outText(245, 84, cut(text, 65));
+    w.gfx().outText(messageTextX, messageTextY, cut(text, 65));
     endInformationLine(w);
 }
 
@@ -129,7 +130,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
 
     std::string place;
-    if (elementId <= 220 && t) {
+    if (elementId <= elementIds::lineTrainBase && t) {
         place = stationText(stationNames, t->stationIndex);
         place += ",kolaj ";
         place += t->trackKind == 'T' ? std::string("depo") : t->trackLabel.str();
@@ -144,15 +145,15 @@ void trainWindow(World& w, int elementId, bool showDelay) {
         train = w.layout.lineSections[21].trainNumber.str();
     if (elementId == 151 && !w.layout.lineSections[23].trainNumber.empty())
         train = w.layout.lineSections[23].trainNumber.str();
-    if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
+    if (isLineTrainId(elementId)) train = occupyingTrain(w, elementId - elementIds::lineTrainBase);
     // The train stands on the track unless it is the depot line's train or one on the line.
-    const bool standing = t && elementId <= 220 && train == t->trainNumber.view();
+    const bool standing = t && elementId <= elementIds::lineTrainBase && train == t->trainNumber.view();
 
     Graphics& g = w.gfx();
     beginInformationLine(w);
     g.setColor(LightGray);
     if (train.empty()) {
-        g.outText(245, 84, elementId > 220 ? "Tratovy usek nie je obsadeny vlakom." : place);
+        g.outText(messageTextX, messageTextY, elementId > elementIds::lineTrainBase ? "Tratovy usek nie je obsadeny vlakom." : place);
         endInformationLine(w);
         return;
     }
@@ -211,10 +212,10 @@ void trainWindow(World& w, int elementId, bool showDelay) {
 void timetableWindow(World& w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
     std::string train = t ? t->trainNumber.str() : std::string();
-    if (221 <= elementId && elementId <= 240) train = occupyingTrain(w, elementId - 220);
+    if (isLineTrainId(elementId)) train = occupyingTrain(w, elementId - elementIds::lineTrainBase);
     if (elementId == 103) train = w.layout.lineSections[21].trainNumber.str();
     if (elementId == 151) train = w.layout.lineSections[23].trainNumber.str();
-    const int highlighted = (elementId <= 220 && t) ? t->stationIndex : -1;
+    const int highlighted = (elementId <= elementIds::lineTrainBase && t) ? t->stationIndex : -1;
     if (train.empty()) return;
     const bool standing = t && elementId <= 220 && train == t->trainNumber.view();
 

@@ -2,6 +2,8 @@
 // at the departure time when the exit route is set, and the readiness window.
 #include <string>
 
+#include "common/data_files.h"
+#include "common/screen.h"
 #include "common/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
@@ -30,7 +32,7 @@ void setOff(World& w, SetRoute& route, int trackSection) {
 void warnIfNoWayOut(World& w, const StationTrack& t) {
     const TimetableRecord r = w.tt.current;  // the route geography may look other things up
     const int next = nextStationAfter(r, t.stationIndex);
-    if (next == 0 || !w.files().exists("KVA.ZTB") || routeAtlas(w).routes.empty()) return;
+    if (next == 0 || !w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return;
     if (exitTowards(w, t, r, next) != nullptr) return;
     warnHeldTrain(w, r.trainNumber.view(),
                   "Vlak " + r.trainNumber.str() + " nema z kolaje " + t.trackLabel.str() + " (" +
@@ -138,10 +140,10 @@ void showReadiness(World& w, int elementId) {
     beginInformationLine(w);
     const std::string number = t.trainNumber.str();
     g.setColor(White);
-    g.outText(245, 84, "Vlak ");
+    g.outText(messageTextX, messageTextY, "Vlak ");
     g.setColor(LightGreen);
-    g.outText(245 + g.textWidth("Vlak "), 84, number);
+    g.outText(messageTextX + g.textWidth("Vlak "), messageTextY, number);
     g.setColor(White);
-    g.outText(245 + g.textWidth("Vlak " + number), 84, text);
+    g.outText(messageTextX + g.textWidth("Vlak " + number), messageTextY, text);
     endInformationLine(w);
 }

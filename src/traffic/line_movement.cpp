@@ -7,7 +7,7 @@
 
 namespace {
 
-bool isLineIndex(int v) { return 1 <= v && v <= 200; }
+bool isLineIndex(int v) { return 1 <= v && v <= elementIds::lineBase; }
 
 // A train is named after standing this long, and again each time as long once more.
 constexpr SimTime standingNotice = 3 * tenthsPerMinute;
@@ -75,7 +75,7 @@ void enterLineSection(World& w, int i) {
             clearWait(w, behind);  // its head has moved on
         }
         if (d == 'P' || d == 'L') {
-            if (ahead <= 200) {
+            if (ahead <= elementIds::lineBase) {
                 if (lookUpRunnableTrain(w, s.trainNumber.view())) {
                     const int v = w.tt.current.maxSpeed;
                     if (ahead != 0) w.layout.lineSections[ahead].occupyTime = now + runningTime(s.length, v);
@@ -175,7 +175,7 @@ std::string standingTrainText(World& w, int k, SimTime waited) {
     if (station == 0) return "Vlak " + train + " stoji na trati" + minutes;
     if (station > 9) return "Vlak " + train + " stoji na trati pred depom " + stationNames[station == 10 ? 1 : 9] + minutes;
     const std::string name = stationNames[station];
-    if (ahead > 200 && s.freeTime == idleTime)
+    if (ahead > elementIds::lineBase && s.freeTime == idleTime)
         return "Vlak " + train + " nema postaveny vchod do zst. " + name + minutes;
     return "Vlak " + train + " stoji na trati pred zst. " + name + minutes;
 }

@@ -1,11 +1,11 @@
 // PROTOKOL.DAT: one 14-byte record for every arrival on and departure from a station track,
 // for programs that evaluate a run. Written only, never read back; the live train graph keeps
 // its own copy of the latest events.
+#include "common/data_files.h"
 #include "common/world.h"
 
 namespace {
 
-constexpr const char* protocolFileName = "PROTOKOL.DAT";
 constexpr std::size_t trainNumberCapacity = 6;
 
 // A track label as a number: leading blanks skipped, then a decimal integer and nothing else;
@@ -27,7 +27,7 @@ uint8_t trackNumberOf(std::string_view label) {
 
 }  // namespace
 
-void createProtocol(World& w) { w.files().create(protocolFileName); }
+void createProtocol(World& w) { w.files().create(dataFiles::protocol); }
 
 // Appends at the end of the file, which gives the same file as reading every record first.
 // The character bytes beyond the train number's length are zero, so equal events give equal
@@ -43,7 +43,7 @@ void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stati
     std::size_t length = std::min(trainNumber.size(), trainNumberCapacity);
     record[7] = uint8_t(length);
     std::copy_n(trainNumber.data(), length, record.begin() + 8);
-    w.files().append(protocolFileName, record);
+    w.files().append(dataFiles::protocol, record);
     w.traffic.graphEvents.record({eventKind, eventTime, record[5], record[6], TrainNumber(trainNumber)});
 }
 

@@ -11,7 +11,7 @@ namespace {
 // The station track standing on the section in front of a signal, 0 when none.
 int stationTrackAtSignal(const World& w, int signalId) {
     int sig = findSignal(w, signalId);
-    if (sig == 0 || signalId > 200) return 0;
+    if (sig == 0 || signalId > elementIds::lineBase) return 0;
     int id = findStationTrackIdOfSection(w, w.layout.signals[sig].section);
     return id == 0 ? 0 : findStationTrack(w, id);
 }

@@ -6,6 +6,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "report/running_times.h"
 
 namespace {
@@ -44,7 +45,7 @@ DayResult runWholeDay(const DayRunOptions& o) {
     for (int i = 0; i < 4; ++i) pc.pushKey('+');  // speed 9: nine simulated seconds per real second
     const int64_t seconds = std::min<int64_t>(int64_t(o.hours) * 3600, secondsLeftInPeriod(o));
     pc.pushWait(std::max<int64_t>(seconds, 0) * 1000 / 9);
-    pc.pushExtendedKey(45);  // Alt+X
+    pc.pushExtendedKey(pcKeys::altX);
     try {
         result.exitCode = runProgram(w, StartOptions{true, o.day, o.month, o.year, o.hour});
     } catch (const ProgramExit& e) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/world.h"
 #include "platform/headless.h"
 #include "platform/script.h"
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int side = 48;
-const char* const dataFiles[] = {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"};
 
 // The screen at 05:03 of 10 June 2001, five simulated minutes into the first morning.
 bool captureDiagram(const fs::path& workDir, Graphics& shot) {
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     // The run writes its outputs beside a copy of the data, never into the data itself.
     std::error_code ec;
     fs::create_directories(work, ec);
-    for (const char* f : dataFiles) {
+    for (const char* f : dataFiles::railway) {
         fs::copy_file(data / f, work / f, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             std::fprintf(stderr, "stavadlo-icon: cannot copy %s: %s\n", (data / f).c_str(), ec.message().c_str());

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "common/data_files.h"
 #include "kvac/kvac.h"
 #include "kvac/validator.h"
 #include "layout/records.h"
@@ -20,7 +21,6 @@ namespace {
 const char* const sourceFiles[4] = {"layout/track_sections.toml", "layout/line_sections.toml", "layout/signals.toml",
                                     "layout/station_tracks.toml"};
 const char* const recordKeys[4] = {"trackSection", "lineSection", "signal", "stationTrack"};
-const char* const outputFiles[4] = {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK"};
 
 // The keys a record of each table may have; anything else is a typing error in the source.
 const std::set<std::string> allowedKeys[4] = {
@@ -318,7 +318,7 @@ void compileLayout(CompileContext& ctx) {
     if (ctx.errors.size() == before) validateLayout(src, ctx.errors);
     if (ctx.errors.size() != before) return;
     Files out(ctx.outDir);
-    for (int i = 0; i < 4; ++i) out.writeAll(outputFiles[i], encodeLayoutFile(src, LayoutTable(i)));
+    for (int i = 0; i < 4; ++i) out.writeAll(dataFiles::railway[i], encodeLayoutFile(src, LayoutTable(i)));
     ctx.layout = src.tables;
     ctx.layoutLoaded = true;
 }

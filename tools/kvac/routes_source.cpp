@@ -4,6 +4,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "common/data_files.h"
 #include "kvac/kvac.h"
 #include "kvac/routes.h"
 #include "platform/files.h"
@@ -145,5 +146,5 @@ void compileRoutes(CompileContext& ctx) {
                                  ": " + fault);
     }
     if (ctx.errors.size() != before) return;
-    Files(ctx.outDir).writeAll("KVA.ZTB", out);
+    Files(ctx.outDir).writeAll(dataFiles::routes, out);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "common/data_files.h"
 #include "kvac/kvac.h"
 #include "kvac/routes.h"
 #include "kvac/timetable.h"
@@ -187,5 +188,5 @@ void compileTimetable(CompileContext& ctx) {
     }
     if (ctx.errors.size() == before) validateTimetable(trains, in, ctx.errors);
     if (ctx.errors.size() != before) return;
-    Files(ctx.outDir).writeAll("KVA.GVD", out);
+    Files(ctx.outDir).writeAll(dataFiles::timetable, out);
 }

@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "common/types.h"
-#include "platform/backend/pc_keys.h"
 #include "platform/backend/pointer_shape.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -51,20 +51,20 @@ std::vector<int> pcKeyCodes(SDL_Keycode key, Uint16 mod) {
     switch (key) {
     case SDLK_F11: return {0, pcKeys::f11};
     case SDLK_F12: return {0, pcKeys::f12};
-    case SDLK_RETURN: case SDLK_KP_ENTER: return {13};
-    case SDLK_ESCAPE: return {27};
-    case SDLK_BACKSPACE: return {8};
-    case SDLK_TAB: return shift ? std::vector<int>{0, 15} : std::vector<int>{9};
-    case SDLK_UP: return {0, 72};
-    case SDLK_DOWN: return {0, 80};
-    case SDLK_LEFT: return {0, 75};
-    case SDLK_RIGHT: return {0, 77};
-    case SDLK_HOME: return {0, 71};
-    case SDLK_END: return {0, 79};
-    case SDLK_PAGEUP: return {0, 73};
-    case SDLK_PAGEDOWN: return {0, 81};
-    case SDLK_INSERT: return {0, 82};
-    case SDLK_DELETE: return {0, 83};
+    case SDLK_RETURN: case SDLK_KP_ENTER: return {pcKeys::enter};
+    case SDLK_ESCAPE: return {pcKeys::esc};
+    case SDLK_BACKSPACE: return {pcKeys::backspace};
+    case SDLK_TAB: return shift ? std::vector<int>{0, pcKeys::shiftTab} : std::vector<int>{pcKeys::tab};
+    case SDLK_UP: return {0, pcKeys::up};
+    case SDLK_DOWN: return {0, pcKeys::down};
+    case SDLK_LEFT: return {0, pcKeys::left};
+    case SDLK_RIGHT: return {0, pcKeys::right};
+    case SDLK_HOME: return {0, pcKeys::home};
+    case SDLK_END: return {0, pcKeys::end};
+    case SDLK_PAGEUP: return {0, pcKeys::pageUp};
+    case SDLK_PAGEDOWN: return {0, pcKeys::pageDown};
+    case SDLK_INSERT: return {0, pcKeys::insert};
+    case SDLK_DELETE: return {0, pcKeys::del};
     default: return {};
     }
 }
@@ -164,7 +164,7 @@ void SdlPlatform::textWriteLine(std::string_view line) {
 void SdlPlatform::closeRequested() {
     if (mainLoopRunning()) {
         keys_.push_back(0);
-        keys_.push_back(45);
+        keys_.push_back(pcKeys::altX);
         closing_ = true;
         return;
     }
@@ -437,7 +437,7 @@ int SdlPlatform::readKey() {
         // after it ends the program in order, as in any other pass.
         if (closing_ && !pauseLeftForClose_) {
             pauseLeftForClose_ = true;
-            for (int code : {0, 68, 0, 45}) keys_.push_back(code);
+            for (int code : {0, pcKeys::f10, 0, pcKeys::altX}) keys_.push_back(code);
             break;
         }
         idle();

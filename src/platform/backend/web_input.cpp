@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/backend/pc_keys.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -59,20 +59,20 @@ std::vector<int> webKeyCodes(std::string_view key, std::string_view code, int mo
         }
     }
 
-    if (key == "Enter") return {13};
-    if (key == "Escape") return {27};
-    if (key == "Backspace") return {8};
-    if (key == "Tab") return shift ? std::vector<int>{0, 15} : std::vector<int>{9};
-    if (key == "ArrowUp") return {0, 72};
-    if (key == "ArrowDown") return {0, 80};
-    if (key == "ArrowLeft") return {0, 75};
-    if (key == "ArrowRight") return {0, 77};
-    if (key == "Home") return {0, 71};
-    if (key == "End") return {0, 79};
-    if (key == "PageUp") return {0, 73};
-    if (key == "PageDown") return {0, 81};
-    if (key == "Insert") return {0, 82};
-    if (key == "Delete") return {0, 83};
+    if (key == "Enter") return {pcKeys::enter};
+    if (key == "Escape") return {pcKeys::esc};
+    if (key == "Backspace") return {pcKeys::backspace};
+    if (key == "Tab") return shift ? std::vector<int>{0, pcKeys::shiftTab} : std::vector<int>{pcKeys::tab};
+    if (key == "ArrowUp") return {0, pcKeys::up};
+    if (key == "ArrowDown") return {0, pcKeys::down};
+    if (key == "ArrowLeft") return {0, pcKeys::left};
+    if (key == "ArrowRight") return {0, pcKeys::right};
+    if (key == "Home") return {0, pcKeys::home};
+    if (key == "End") return {0, pcKeys::end};
+    if (key == "PageUp") return {0, pcKeys::pageUp};
+    if (key == "PageDown") return {0, pcKeys::pageDown};
+    if (key == "Insert") return {0, pcKeys::insert};
+    if (key == "Delete") return {0, pcKeys::del};
 
     // A character the key typed; with Alt or Ctrl the key press alone counts, as on the PC.
     if (!alt && !ctrl && key.size() == 1) {
