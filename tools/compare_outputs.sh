@@ -39,6 +39,7 @@ record() {
     local run
     for run in "$work"/*/; do
         run=$(basename "$run")
+        [ -f "$work/$run/PROTOKOL.DAT" ] || continue
         mkdir -p "$out/day/$run"
         cp "$work/$run/PROTOKOL.DAT" "$work/$run/DENIK.TXT" "$out/day/$run/"
     done
