@@ -29,7 +29,8 @@ TEST_P(Tick, ComesAfterTenHundredthsAndAtEveryNewSecond) {
 INSTANTIATE_TEST_SUITE_P(Clock, Tick,
                          testing::Values(TickCase{0, 9, false}, TickCase{0, 10, true}, TickCase{50, 59, false},
                                          TickCase{50, 60, true}, TickCase{95, 3, true}, TickCase{95, 95, false},
-                                         TickCase{5, 4, true}));
+                                         TickCase{5, 4, true}),
+                         [](const ::testing::TestParamInfo<TickCase>& i) { return "ref" + std::to_string(i.param.reference) + "_now" + std::to_string(i.param.hundredthsNow); });
 
 struct LimitCase {
     SimTime before;
@@ -56,7 +57,8 @@ TEST_P(SimTimeLimit, EndsTheProgramOnceTheTickPassesTheLimit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clock, SimTimeLimit, testing::Values(LimitCase{2147483538, false}, LimitCase{2147483539, true}));
+INSTANTIATE_TEST_SUITE_P(Clock, SimTimeLimit, testing::Values(LimitCase{2147483538, false}, LimitCase{2147483539, true}),
+                         [](const ::testing::TestParamInfo<LimitCase>& i) { return "before" + std::to_string(i.param.before); });
 
 struct DateCase {
     int day, month, year;
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Clock, Midnight,
                          testing::Values(DateCase{28, 2, 2002, 1, 3, 2002}, DateCase{31, 12, 2001, 1, 1, 2002},
                                          DateCase{30, 6, 2001, 1, 7, 2001}, DateCase{30, 11, 2001, 1, 12, 2001},
                                          DateCase{31, 8, 2001, 1, 9, 2001}, DateCase{30, 1, 2002, 31, 1, 2002},
-                                         DateCase{29, 3, 2002, 30, 3, 2002}));
+                                         DateCase{29, 3, 2002, 30, 3, 2002}),
+                         [](const ::testing::TestParamInfo<DateCase>& i) { return "d" + std::to_string(i.param.day) + "_" + std::to_string(i.param.month) + "_" + std::to_string(i.param.year); });
 
 struct WeekdayCase {
     int day, month, year;
@@ -103,7 +106,8 @@ TEST_P(Weekday, IsThatOfTheGregorianCalendar) {
 INSTANTIATE_TEST_SUITE_P(Clock, Weekday,
                          testing::Values(WeekdayCase{10, 6, 2001, "NEDELA"}, WeekdayCase{14, 12, 2002, "SOBOTA"},
                                          WeekdayCase{1, 1, 2002, "UTOROK"}, WeekdayCase{28, 2, 2002, "STVRTOK"},
-                                         WeekdayCase{1, 3, 2002, "PIATOK"}, WeekdayCase{1, 3, 2000, "STREDA"}));
+                                         WeekdayCase{1, 3, 2002, "PIATOK"}, WeekdayCase{1, 3, 2000, "STREDA"}),
+                         [](const ::testing::TestParamInfo<WeekdayCase>& i) { return "d" + std::to_string(i.param.day) + "_" + std::to_string(i.param.month) + "_" + std::to_string(i.param.year); });
 
 // The readout area as drawn on a blank screen for the given date.
 std::vector<uint8_t> dateReadout(int day, int month, int year) {
@@ -261,6 +265,7 @@ TEST_P(Speed, StepsByTwoWithinOneToNine) {
 
 INSTANTIATE_TEST_SUITE_P(Clock, Speed,
                          testing::Values(SpeedCase{1, false, 1}, SpeedCase{3, false, 1}, SpeedCase{9, false, 7},
-                                         SpeedCase{9, true, 9}, SpeedCase{7, true, 9}, SpeedCase{1, true, 3}));
+                                         SpeedCase{9, true, 9}, SpeedCase{7, true, 9}, SpeedCase{1, true, 3}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& i) { return "from" + std::to_string(i.param.from) + (i.param.up ? "_up" : "_down"); });
 
 }  // namespace

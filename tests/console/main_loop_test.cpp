@@ -24,7 +24,8 @@ TEST_P(ElementUnderClick, LeftClickResolvesThePointerThroughTheHitTable) {
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, ElementUnderClick,
                          testing::Values(ClickCase{561, 260, 1}, ClickCase{561, 250, 2}, ClickCase{561, 256, 0},
-                                         ClickCase{230, 287, 227}, ClickCase{205, 300, 228}));
+                                         ClickCase{230, 287, 227}, ClickCase{205, 300, 228}),
+                         [](const ::testing::TestParamInfo<ClickCase>& i) { return "at_" + std::to_string(i.param.x) + "_" + std::to_string(i.param.y); });
 
 TEST(MainLoop, PlusFiveTimesFromSpeedOneStopsAtNine) {
     ConsoleRig rig("plus");
@@ -61,7 +62,8 @@ TEST_P(FunctionKey, SetsTheModeOfItsOwnPassOnly) {
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, FunctionKey,
                          testing::Values(ModeCase{59, 11}, ModeCase{60, 12}, ModeCase{63, 15}, ModeCase{65, 17},
-                                         ModeCase{133, 0}, ModeCase{44, 0}));
+                                         ModeCase{133, 0}, ModeCase{44, 0}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return "code" + std::to_string(i.param.code); });
 
 TEST(MainLoop, NothingActsAfterTheAltXPass) {
     ConsoleRig rig("altx");
@@ -93,7 +95,8 @@ TEST_P(KoniecButton, EndsTheLoopInTheClickPassWithinItsInclusiveBounds) {
 INSTANTIATE_TEST_SUITE_P(MainLoop, KoniecButton,
                          testing::Values(PanelCase{600, 470, true}, PanelCase{580, 459, true},
                                          PanelCase{639, 479, true}, PanelCase{579, 470, false},
-                                         PanelCase{600, 458, false}));
+                                         PanelCase{600, 458, false}),
+                         [](const ::testing::TestParamInfo<PanelCase>& i) { return "at_" + std::to_string(i.param.x) + "_" + std::to_string(i.param.y); });
 
 TEST(MainLoop, SoundButtonFlipsTheSpeakerForWarnings) {
     ConsoleRig rig("sound");
@@ -168,7 +171,8 @@ TEST_P(WindowKey, OpensItsWindowOnlyForAcceptedElements) {
 INSTANTIATE_TEST_SUITE_P(MainLoop, WindowKey,
                          testing::Values(WindowKeyCase{61, 17, 347, true}, WindowKeyCase{61, 590, 262, true},
                                          WindowKeyCase{60, 590, 262, true}, WindowKeyCase{60, 561, 260, false},
-                                         WindowKeyCase{61, 561, 260, false}));
+                                         WindowKeyCase{61, 561, 260, false}),
+                         [](const ::testing::TestParamInfo<WindowKeyCase>& i) { return "code" + std::to_string(i.param.code) + "_at_" + std::to_string(i.param.x) + "_" + std::to_string(i.param.y); });
 
 struct AreaCase {
     int x, y;
@@ -190,7 +194,8 @@ TEST_P(AreaClick, LeavesBothClearTimersRunning) {
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, AreaClick,
                          testing::Values(AreaCase{240, 78}, AreaCase{639, 100}, AreaCase{180, 380},
-                                         AreaCase{500, 479}));
+                                         AreaCase{500, 479}),
+                         [](const ::testing::TestParamInfo<AreaCase>& i) { return "at_" + std::to_string(i.param.x) + "_" + std::to_string(i.param.y); });
 
 struct DepotKeyCase {
     int x, y;
@@ -218,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(MainLoop, DepotTripKey,
                          testing::Values(DepotKeyCase{625, 238, 'V', true}, DepotKeyCase{625, 238, 'k', true},
                                          DepotKeyCase{50, 225, 'v', true}, DepotKeyCase{50, 225, 'K', true},
                                          DepotKeyCase{618, 238, 'V', false}, DepotKeyCase{300, 300, 'V', false},
-                                         DepotKeyCase{625, 238, 'x', false}));
+                                         DepotKeyCase{625, 238, 'x', false}),
+                         [](const ::testing::TestParamInfo<DepotKeyCase>& i) { return std::string("key_") + char(i.param.key) + "_at_" + std::to_string(i.param.x) + "_" + std::to_string(i.param.y); });
 
 TEST(MainLoop, PauseSwallowsKeysHoldsTimeAndRecentresThePointer) {
     ConsoleRig rig("pause");

@@ -28,7 +28,8 @@ TEST_P(Beep, SoundsItsToneForItsWholeLength) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, Beep,
                          testing::Values(BeepCase{1, 50, 10}, BeepCase{2, 100, 100}, BeepCase{3, 500, 100},
-                                         BeepCase{0, 0, 0}, BeepCase{4, 0, 0}));
+                                         BeepCase{0, 0, 0}, BeepCase{4, 0, 0}),
+                         [](const ::testing::TestParamInfo<BeepCase>& i) { return "kind" + std::to_string(i.param.kind); });
 
 // The sound button silences warnings, not the click of a place description.
 TEST(Messages, SoundOffSilencesWarningsButNotThePlaceClick) {

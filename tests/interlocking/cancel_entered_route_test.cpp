@@ -62,7 +62,8 @@ TEST_P(CancelEnteredRoute, StaysSetWhereverTheTrainIs) {
     for (int k = passed; k < 7; ++k) EXPECT_NE(a.path[k], 0) << "path entry " << k + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadPast, CancelEnteredRoute, ::testing::Range(1, 7));
+INSTANTIATE_TEST_SUITE_P(HeadPast, CancelEnteredRoute, ::testing::Range(1, 7),
+                         [](const ::testing::TestParamInfo<int>& i) { return "section" + std::to_string(i.param); });
 
 TEST(CancelEnteredRoute, UnusedSevenSectionRouteIsCancelled) {
     const AfterClick a = rightClickAfter(0);

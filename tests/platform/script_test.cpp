@@ -6,6 +6,7 @@
 
 #include "platform/headless.h"
 #include "platform/script.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Script, ScriptLine, testing::Values(
     GoodLine{"key Alt+X", Op::Key, 0, 0, 0, 0, 0, {0, 45}, ""},
     GoodLine{"key enter", Op::Key, 0, 0, 0, 0, 0, {13}, ""},
     GoodLine{"key esc", Op::Key, 0, 0, 0, 0, 0, {27}, ""},
-    GoodLine{"snapshot after-start.png", Op::Snapshot, 0, 0, 0, 0, 0, {}, "after-start.png"}));
+    GoodLine{"snapshot after-start.png", Op::Snapshot, 0, 0, 0, 0, 0, {}, "after-start.png"}),
+                         [](const ::testing::TestParamInfo<GoodLine>& i) { return spelledName(i.param.text); });
 
 TEST(Script, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {
     Script s = parseScript("# a run\n\n   \nkey +\r\n\t# indented comment\nwait 1s\n");

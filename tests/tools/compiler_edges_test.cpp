@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kvac/kvac.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ const Refused refused[] = {
      {"8103 goes back in time at BJ"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kvac, CompilerEdge, ::testing::ValuesIn(refused));
+INSTANTIATE_TEST_SUITE_P(Kvac, CompilerEdge, ::testing::ValuesIn(refused),
+                         [](const ::testing::TestParamInfo<Refused>& i) { return readableName(i.param.what); });
 
 TEST(CompilerEdge, TheLongestSectionTheProgramTakesPasses) {
     const Result r = compileWith("longest",

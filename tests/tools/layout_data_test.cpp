@@ -14,6 +14,7 @@
 #include "kvac/kvac.h"
 #include "kvac/layout_source.h"
 #include "platform/headless.h"
+#include "tests/support/test_names.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +200,7 @@ const ParseCase parseCases[] = {
      "lineSection 1 (a): nextP: must be a whole number 0..255"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parser, LayoutSourceFaults, ::testing::ValuesIn(parseCases));
+INSTANTIATE_TEST_SUITE_P(Parser, LayoutSourceFaults, ::testing::ValuesIn(parseCases),
+                         [](const ::testing::TestParamInfo<ParseCase>& i) { return readableName(i.param.expected); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kvac/layout_source.h"
 #include "kvac/validator.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ const Case cases[] = {
      {"trackSection 5", "length", "more than 0 metres"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Validator, LayoutFaults, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Validator, LayoutFaults, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return readableName(i.param.what); });
 
 }  // namespace

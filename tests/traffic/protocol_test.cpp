@@ -6,6 +6,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Protocol, TrackLabel,
                          testing::Values(LabelCase{"1", 1}, LabelCase{" 12", 12}, LabelCase{"  3", 3},
                                          LabelCase{"9a", 0}, LabelCase{"11a", 0}, LabelCase{"1 ", 0},
                                          LabelCase{"", 0}, LabelCase{"   ", 0}, LabelCase{"a", 0},
-                                         LabelCase{"300", 44}));
+                                         LabelCase{"300", 44}),
+                         [](const ::testing::TestParamInfo<LabelCase>& i) { return "label_" + exactName(i.param.label); });
 
 TEST_F(Protocol, TrainNumberIsCutToSixCharacters) {
     appendProtocolRecord(w, 'O', 0, 1, "1", "N810234");
