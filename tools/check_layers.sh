@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks the direction between the subsystems of src/ (docs/architecture.md): a file may include
+# headers of its own subsystem and of those below it, never of one above it. Prints every
+# include that runs upward and exits 1 when there is one.
+#
+#   tools/check_layers.sh [SOURCE_DIR]
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root/src"
+
+# Lowest first.
+layers=(common platform layout timetable interlocking traffic console)
+
+# The one state object of a run holds every subsystem's state, so it includes them all; it is
+# the one known exception until each subsystem takes only the state it uses.
+allowed=("common/world.h")
+
+rank() {
+    local i
+    for i in "${!layers[@]}"; do
+        if [ "${layers[$i]}" = "$1" ]; then
+            echo "$i"
+            return
+        fi
+    done
+    echo -1
+}
+
+status=0
+for dir in "${layers[@]}"; do
+    own=$(rank "$dir")
+    while IFS= read -r file; do
+        case " ${allowed[*]} " in *" $file "*) continue ;; esac
+        while IFS= read -r inc; do
+            sub=${inc%%/*}
+            r=$(rank "$sub")
+            if [ "$r" -gt "$own" ]; then
+                echo "upward include: src/$file includes $inc ($dir is below $sub)"
+                status=1
+            fi
+        done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
+    done < <(find "$dir" -name '*.h' -o -name '*.cpp' | sort)
+done
+if [ "$status" -eq 0 ]; then echo "no upward include between ${layers[*]}"; fi
+exit "$status"
