@@ -11,9 +11,10 @@ cd "$root/src"
 # Lowest first.
 layers=(common platform layout timetable interlocking traffic console)
 
-# The one state object of a run holds every subsystem's state, so it includes them all; it is
-# the one known exception until each subsystem takes only the state it uses.
-allowed=("common/world.h")
+# Known exceptions, each FILE:INCLUDE (INCLUDE * for all), until they are broken: the one state
+# object of a run holds every subsystem's state, so it includes them all; start-up's placing
+# of the trainsets asks the route geography whether a train can leave a track.
+allowed=("common/world.h:*" "timetable/trainsets.cpp:interlocking/route_geography.h")
 
 rank() {
     local i
@@ -30,8 +31,8 @@ status=0
 for dir in "${layers[@]}"; do
     own=$(rank "$dir")
     while IFS= read -r file; do
-        case " ${allowed[*]} " in *" $file "*) continue ;; esac
         while IFS= read -r inc; do
+            case " ${allowed[*]} " in *" $file:* "* | *" $file:$inc "*) continue ;; esac
             sub=${inc%%/*}
             r=$(rank "$sub")
             if [ "$r" -gt "$own" ]; then
