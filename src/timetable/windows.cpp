@@ -217,7 +217,7 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
     if (elementId == 151) train = w.layout.lineSections[23].trainNumber.str();
     const int highlighted = (elementId <= elementIds::lineTrainBase && t) ? t->stationIndex : -1;
     if (train.empty()) return;
-    const bool standing = t && elementId <= 220 && train == t->trainNumber.view();
+    const bool standing = t && elementId <= elementIds::lineTrainBase && train == t->trainNumber.view();
 
     findTimetable(w, train);
     Graphics& g = w.gfx();
