@@ -9,7 +9,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root/src"
 
 # Lowest first.
-layers=(common platform layout timetable interlocking traffic console)
+layers=(common platform layout timetable interlocking traffic session exercise console)
 
 # Known exceptions, each FILE:INCLUDE (INCLUDE * for all), until they are broken: the one state
 # object of a run holds every subsystem's state, so it includes them all; start-up's placing
@@ -28,6 +28,14 @@ rank() {
 }
 
 status=0
+# A new folder of src/ has to take its place in the layers first.
+for dir in */; do
+    dir=${dir%/}
+    if [ "$(rank "$dir")" -lt 0 ]; then
+        echo "src/$dir is in no layer: add it to the layers of $0 and to docs/architecture.md"
+        status=1
+    fi
+done
 for dir in "${layers[@]}"; do
     own=$(rank "$dir")
     while IFS= read -r file; do
