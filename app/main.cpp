@@ -119,6 +119,7 @@ int runHeadless(const Options& o) {
     auto pc = std::make_unique<HeadlessPlatform>(o.workDir, date, ms, o.stepMs);
     auto w = std::make_unique<World>(*pc);
     w->console.aids = o.aids;
+    w->console.scanMode = o.scans;
 
     pc->onInputExhausted = [] { std::fprintf(stderr, "stavadlo: the script has ended before the program did\n"); };
     ScriptHooks hooks;
@@ -158,6 +159,7 @@ int runWindow(const Options& o) {
         auto pc = std::make_unique<SdlPlatform>(o.workDir, WindowOptions{o.scale, o.fullscreen});
         auto w = std::make_unique<World>(*pc);
         w->console.aids = o.aids;
+        w->console.scanMode = o.scans;
         return runProgram(*w, o.start);
     } catch (const NoDisplay& e) {
         std::fprintf(stderr,

@@ -112,6 +112,12 @@ int parseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--aids", o.aids, "Training aids: the reason of every refused route in the message bar, a "
                                    "blinking box at a pending start signal, countdowns in the release-delay "
                                    "boxes, train delays in F3 and F5, KONIEC asks first, more pages of key help");
+    bool fullScan = false, checkScans = false;
+    CLI::Option* full = app.add_flag("--full-scan", fullScan, "Every scan of the railway on every pass of the main loop, "
+                                                              "as the reference the usual run is measured and compared against");
+    app.add_flag("--check-scans", checkScans, "Scans only when due, as usual, and every pass checks that no scan left "
+                                              "out had anything due (for testing)")
+        ->excludes(full);
     app.add_flag("--auto", o.start.autoDispatch, "The automatic dispatcher sets the routes and answers the depot "
                                                  "prompts; a person's clicks and keys still work beside it");
     CLI::Option* date = app.add_option("--date", simDate, "Simulated date, 10.06.2001 .. 14.12.2002; with --hour it "
@@ -156,6 +162,8 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
 
     if (!now.empty()) checkNow(now, &o);
+    if (fullScan) o.scans = ScanMode::Full;
+    if (checkScans) o.scans = ScanMode::Checked;
     o.stepMs = decimalValue(stepText, o.stepMs);
     o.scale = decimalValue(scaleText, o.scale);
     if (!simDate.empty()) {

@@ -20,6 +20,7 @@ struct Options {
     int scale = 0;
     bool fullscreen = false;
     bool aids = false;  // the training aids of the console
+    ScanMode scans = ScanMode::WhenDue;  // --full-scan, --check-scans
     StartOptions start;
     std::string exerciseFile;  // --exercise
     std::string resumeFile;    // --resume

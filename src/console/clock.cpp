@@ -15,9 +15,6 @@ namespace {
 // Past this value one more tick could overflow simTime; nine tenths is the largest step.
 constexpr SimTime simTimeLimit = 2147483547;
 
-// A real-clock difference of at least ten hundredths makes one tick.
-constexpr uint16_t ticksEvery = 10;
-
 // Holds the whole program until the operator answers with a key or a mouse button.
 void waitForKeyOrButton(World& w) {
     for (;;) {
@@ -31,7 +28,9 @@ void waitForKeyOrButton(World& w) {
 
 void advanceClock(World& w) {
     ConsoleState& c = w.console;
-    uint16_t now = uint16_t(w.pc->now().hundredths);
+    const RealTime reading = w.pc->now();
+    c.clockReading = ((reading.hour * 60 + reading.minute) * 60 + reading.second) * 100 + reading.hundredths;
+    uint16_t now = uint16_t(reading.hundredths);
     // Unsigned on purpose: when the real clock has begun a new second the hundredths are
     // smaller than the reference, the difference wraps to a large value and a tick follows.
     uint16_t difference = uint16_t(now - c.tickReference);

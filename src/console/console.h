@@ -30,7 +30,14 @@ struct DelayCountdown {
     int seconds = -1;      // the number drawn
 };
 
+// How the main loop runs the railway's scans: each only once something in it has come due,
+// every scan on every pass (the reference the first is measured and checked against), or the
+// first while every pass checks that no scan left out had anything due.
+enum class ScanMode : uint8_t { WhenDue, Full, Checked };
+
 struct ConsoleState {
+    ScanMode scanMode = ScanMode::WhenDue;
+
     // Simulation clock and calendar.
     SimTime simTime = 0;
     uint16_t startHour = 0;
@@ -38,6 +45,7 @@ struct ConsoleState {
     uint16_t simDay = 10, simMonth = 6, simYear = 2001;
     uint32_t dayNumber = 1;
     uint16_t tickReference = 0;
+    int32_t clockReading = 0;  // the PC clock's reading of the pass, hundredths since midnight
     uint8_t lastDrawnSecond = 65;
     uint8_t lastDrawnMinute = 65;
 
@@ -97,6 +105,8 @@ void takeUpSession(World& w, const SavedSession& s, bool autoDispatch);
 void clearInterlockingTables(World& w);
 
 // --- clock and calendar ---
+// A real-clock difference of at least ten hundredths makes one tick.
+inline constexpr uint16_t ticksEvery = 10;
 void advanceClock(World& w);
 void advanceDate(World& w);
 void drawClock(World& w);
@@ -109,6 +119,16 @@ extern const char* const weekdayNames[7];
 
 // --- main loop and input ---
 void mainLoop(World& w);
+// The earliest simulated time at which a pass can find anything due, as far as the railway's
+// scans, timers, depot schedules, exercise and automatic dispatcher know: at most simTime
+// when the next pass may have work without a tick of the clock.
+SimTime nextDue(const World& w);
+// ScanMode::Checked: throws std::logic_error when a scan's due time is later than what is
+// really pending in its table, naming the table.
+void checkDueTimes(const World& w);
+// After the tables have been written wholesale (a resumed session): every scan runs on the
+// next pass and works its due time out afresh.
+void forgetDueTimes(World& w);
 void readMouse(World& w);  // into pointerX/Y and operatorMode; waits while a button is held
 void hidePointer(World& w);
 void showPointer(World& w);

@@ -1,6 +1,10 @@
 // The main loop: one pass reads the mouse, lets simulated time and every timed object of the
 // railway act, serves the depot prompts, then takes at most one key and one click and acts on
 // whatever lies under the pointer.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 #include "common/world.h"
 #include "console/hit_tables.h"
 #include "console/panel.h"
@@ -168,6 +172,18 @@ void saveAtEndOfPass(World& w) {
     }
 }
 
+// Nothing is due before the next tick of the clock: until then a pass without input does
+// nothing at all. The tick comes when the hundredths have moved ten on from the last tick, or
+// with a new second. 0 when the next pass may have work at once.
+int32_t quietUntil(const World& w) {
+    const ConsoleState& c = w.console;
+    if (nextDue(w) <= c.simTime) return 0;
+    // The blinking box of a pending start signal follows the real clock, not simulated time.
+    if (c.aids && w.ilk.clickCount == 1 && w.ilk.selectedStart != 0) return 0;
+    const int tick = c.tickReference + ticksEvery <= 99 ? c.tickReference + ticksEvery : 100;
+    return c.clockReading - c.clockReading % 100 + tick;
+}
+
 // One pass of the main loop; the order of the steps is the order in which the railway acts.
 void mainLoopPass(World& w) {
     ConsoleState& c = w.console;
@@ -182,10 +198,13 @@ void mainLoopPass(World& w) {
     advanceClock(w);
     advanceDate(w);
     runExercise(w);
-    scanTrackSections(w);
-    scanLineSections(w);
-    departureCheck(w);
-    scanReleaseTimers(w);
+    // A scan whose due time has not come would find nothing to fire.
+    const bool full = c.scanMode == ScanMode::Full;
+    if (c.scanMode == ScanMode::Checked) checkDueTimes(w);
+    if (full || c.simTime >= w.layout.trackSectionsDue) scanTrackSections(w);
+    if (full || c.simTime >= w.layout.lineSectionsDue) scanLineSections(w);
+    if (full || c.simTime >= w.layout.departuresDue) departureCheck(w);
+    if (full || c.simTime >= w.ilk.releaseTimersDue) scanReleaseTimers(w);
     scanClearTimers(w);
     serveDepotPrompt(w, 0);
     serveDepotPrompt(w, 1);
@@ -200,10 +219,46 @@ void mainLoopPass(World& w) {
     refreshTrainGraph(w);
     if (c.saveRequested) saveAtEndOfPass(w);
 
+    if (!full) w.pc->promiseQuietUntil(quietUntil(w));
     w.pc->pass(keyRead || c.operatorMode != NoAction || c.simTime != before);
 }
 
 }  // namespace
+
+SimTime nextDue(const World& w) {
+    const ConsoleState& c = w.console;
+    SimTime due = std::min({w.layout.trackSectionsDue, w.layout.lineSectionsDue, w.layout.departuresDue,
+                            w.ilk.releaseTimersDue, c.messageBarClearTime, c.infoBoxClearTime, depotPromptDue(w, 0),
+                            depotPromptDue(w, 1), exerciseDue(w)});
+    if (w.autoDispatch.enabled) due = std::min(due, w.autoDispatch.nextLook);
+    return due;
+}
+
+void checkDueTimes(const World& w) {
+    const LayoutTables& L = w.layout;
+    SimTime track = idleTime, line = standingNoticeDue(w), departures = idleTime, release = idleTime;
+    for (int i = 1; i <= trackSectionCount; ++i)
+        track = std::min({track, L.trackSections[i].occupyTime, L.trackSections[i].freeTime});
+    for (int i = 1; i <= simulatedLineSections; ++i)
+        line = std::min({line, L.lineSections[i].occupyTime, L.lineSections[i].freeTime});
+    for (int i = 1; i <= stationTrackCount; ++i) departures = std::min(departures, departureDue(L.stationTracks[i]));
+    for (int i = 1; i <= releaseTimerSlots; ++i) release = std::min(release, w.ilk.releaseTimers[i].expiry);
+    auto check = [&](const char* what, SimTime cached, SimTime pending) {
+        if (cached <= pending) return;
+        throw std::logic_error(std::string("due time of the ") + what + " is " + std::to_string(cached) +
+                               ", but " + std::to_string(pending) + " is pending (simulated time " +
+                               std::to_string(w.console.simTime) + ")");
+    };
+    check("track sections", L.trackSectionsDue, track);
+    check("line sections", L.lineSectionsDue, line);
+    check("departures", L.departuresDue, departures);
+    check("release timers", w.ilk.releaseTimersDue, release);
+}
+
+void forgetDueTimes(World& w) {
+    w.layout.trackSectionsDue = w.layout.lineSectionsDue = w.layout.departuresDue = 0;
+    w.ilk.releaseTimersDue = 0;
+}
 
 void mainLoop(World& w) {
     do {

@@ -2,6 +2,7 @@
 // speed, through the same state changes the railway's own operations make (a closure as F7
 // makes it, a departure time as the departure sequence keeps it, a depot run's due minute),
 // and the instructor's log says what happened when.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -75,7 +76,7 @@ void journalLine(World& w, const std::string& place, const char* ending) {
 
 void setLineClosed(World& w, int l, bool closed) {
     forLineSections(l, [&](int k) {
-        w.layout.lineSections[k].state = closed ? 'R' : 'V';
+        setLineState(w.layout, w.layout.lineSections[k], closed ? 'R' : 'V');
         drawLineSection(w, k);
     });
     const std::string place = linePlace(l);
@@ -126,6 +127,7 @@ bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
     track.departureTime = target;
     // The stage the departure sequence would show for that time, without its beeps.
     track.departureState = target - 1200 < now ? 'B' : target - 3000 < now ? 'C' : 'D';
+    departureChanged(w.layout, track);
     drawStandingTrain(w, track.elementId);
     logEvent(w, i, "ZACIATOK", who + ": odchod zadrzany do " + clockText(target));
     return true;
@@ -300,6 +302,23 @@ void startExercise(World& w, const Exercise& exercise, std::string_view fileName
     f.appendLine(exerciseLogName, "Subor: " + std::string(fileName));
     f.appendLine(exerciseLogName, start);
     f.appendLine(exerciseLogName, "-------------------------------------");
+}
+
+SimTime exerciseDue(const World& w) {
+    const ExerciseState& x = w.exercise;
+    if (!x.active) return w.ilk.refusals.empty() ? idleTime : 0;
+    if (!w.ilk.refusals.empty()) return 0;
+    SimTime due = idleTime;
+    for (std::size_t i = 0; i < x.exercise.events.size(); ++i) {
+        const ExerciseEvent& e = x.exercise.events[i];
+        switch (x.stage[i]) {
+        case EventWaiting: due = std::min(due, e.at); break;
+        case EventPending: return 0;
+        case EventInForce: due = std::min(due, e.until); break;
+        default: break;
+        }
+    }
+    return due;
 }
 
 void runExercise(World& w) {

@@ -80,5 +80,8 @@ void startExercise(World& w, const Exercise& exercise, std::string_view fileName
 // Once per main-loop pass, after the clock: lets every event whose time has come act, and
 // writes to the log what the interlocking refused since the last pass.
 void runExercise(World& w);
+// When runExercise next has anything to do: an event's time or end, or now (0) while an event
+// waits for the railway or a refusal waits for the log; idleTime without an exercise.
+SimTime exerciseDue(const World& w);
 // The text the log shows for the station track or line of an event ("BIELY JEDLINEC, kolaj 2").
 std::string exercisePlace(const World& w, const ExerciseEvent& e);

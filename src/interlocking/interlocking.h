@@ -53,6 +53,9 @@ struct InterlockingState {
     uint8_t selectedStart = 0;
     uint8_t selectedEnd = 0;
     ReleaseTimer releaseTimers[releaseTimerSlots + 1];
+    // Never later than the earliest expiry of the timers, 0 when not known: the release-timer
+    // scan has nothing to do before it. Set by the scan and by the start of a delay.
+    SimTime releaseTimersDue = 0;
     // KVA.ZTB as read and checked once, in file order; requests scan it as they would the file.
     std::vector<RouteDefinition> routeTable;
     bool routeTableRead = false;

@@ -2,6 +2,7 @@
 // release delay, long when a train stands at or approaches the signal, so that a train that
 // may already be moving cannot run into unlocked points. During the delay the route can be
 // taken back.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -83,13 +84,13 @@ void releaseLines(World& w, int slot) {
 }
 
 // Keeps the train at the signal from starting into the cancelled route: its head time on the
-// route and its tail time where it stands go back to idle. Only a train running the way the
-// signal governs can have been started through it.
-void holdTrain(World& w, const Signal& signal, std::string_view trainNumber, const SetRoute& route, SimTime& tailTime) {
+// route goes back to idle, and the caller takes its tail time where it stands back too when
+// this says so. Only a train running the way the signal governs can have been started through it.
+bool holdTrain(World& w, const Signal& signal, std::string_view trainNumber, const SetRoute& route) {
     findTimetable(w, trainNumber);
-    if (!w.tt.found || w.tt.current.direction != signal.direction) return;
-    if (route.pathSections[0] != 0) w.layout.trackSections[route.pathSections[0]].occupyTime = idleTime;
-    tailTime = idleTime;
+    if (!w.tt.found || w.tt.current.direction != signal.direction) return false;
+    if (route.pathSections[0] != 0) setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], idleTime);
+    return true;
 }
 
 }  // namespace
@@ -130,6 +131,7 @@ RouteRefusal cancelRoute(World& w, int start) {
     ReleaseTimer& timer = ilk.releaseTimers[t];
     char kind = 'A';
     timer.expiry = w.console.simTime + releaseDelay(w, start, &kind);
+    ilk.releaseTimersDue = std::min(ilk.releaseTimersDue, timer.expiry);
     timer.startId = route.startId;
     timer.endId = route.endId;
     timer.kind = kind;
@@ -143,13 +145,13 @@ RouteRefusal cancelRoute(World& w, int start) {
             const int track = findStationTrack(w, findStationTrackIdOfSection(w, signal.section));
             if (track != 0) {
                 const TrainNumber train(w.layout.stationTracks[track].trainNumber.view());
-                holdTrain(w, signal, train.view(), route, standing.freeTime);
+                if (holdTrain(w, signal, train.view(), route)) setFreeTime(w.layout, standing, idleTime);
             }
         }
         if (isEntrySignal(start) && w.layout.lineSections[signal.section].state == 'O') {
             timer.kind = 'C';
             LineSection& line = w.layout.lineSections[signal.section];
-            holdTrain(w, signal, line.trainNumber.view(), route, line.freeTime);
+            if (holdTrain(w, signal, line.trainNumber.view(), route)) setFreeTime(w.layout, line, idleTime);
         }
     }
     std::memcpy(timer.sections, route.pathSections, sizeof timer.sections);
@@ -159,7 +161,7 @@ RouteRefusal cancelRoute(World& w, int start) {
     route.trainNumber.clear();
     if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
         LineSection& line = w.layout.lineSections[k];
-        line.state = 'V';
+        setLineState(w.layout, line, 'V');
         line.trainNumber.clear();
         drawLineTrainList(w, k);
     }
@@ -275,6 +277,10 @@ void showDelayCountdown(World& w, char kind, int seconds) {
 }
 
 void scanReleaseTimers(World& w) {
-    for (int i = 1; i <= releaseTimerSlots; ++i)
-        if (w.ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
+    InterlockingState& ilk = w.ilk;
+    ilk.releaseTimersDue = idleTime;
+    for (int i = 1; i <= releaseTimerSlots; ++i) {
+        if (ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
+        ilk.releaseTimersDue = std::min(ilk.releaseTimersDue, ilk.releaseTimers[i].expiry);
+    }
 }

@@ -241,8 +241,8 @@ void scheduleEntryTrain(World& w) {
     // Still on the line: the train approaches at its own speed, not at the station limit.
     const SimTime now = w.console.simTime;
     if (route.pathSections[0] != 0)
-        w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(line.length, train.maxSpeed);
-    line.freeTime = now + clearingTime(w, line.length, train.maxSpeed);
+        setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
+    setFreeTime(w.layout, line, now + clearingTime(w, line.length, train.maxSpeed));
     w.ilk.routeBuffer = route;
     drawEntryTrainNumber(w);
 }

@@ -182,7 +182,7 @@ void reserveRouteLine(World& w, const SetRoute& route) {
     const int k = lineSectionOfTarget(route.routeTarget);
     if (k == 0) return;
     LineSection& line = w.layout.lineSections[k];
-    line.state = 'Z';
+    setLineState(w.layout, line, 'Z');
     line.trainNumber = route.trainNumber;
     drawLineTrainList(w, k);
 }

@@ -70,7 +70,56 @@ struct LayoutTables {
     LineSection lineSections[lineSectionCount + 1];
     Signal signals[signalCount + 1];
     StationTrack stationTracks[stationTrackCount + 1];
+
+    // When the main loop's scans of these tables can next have anything to do: never later
+    // than the earliest pending time of the records, 0 when not known. Each scan sets its own
+    // afresh; every other write that could bring one forward goes through the setters below,
+    // so that a scan whose time has not come may be left out without changing anything.
+    SimTime trackSectionsDue = 0;
+    SimTime lineSectionsDue = 0;  // the line sections' times and the notices of standing trains
+    SimTime departuresDue = 0;
 };
+
+// The head and tail times of the sections, and the state of a line section (a train standing
+// on the line is noticed by the line scan).
+inline void setOccupyTime(LayoutTables& L, TrackSection& s, SimTime t) {
+    s.occupyTime = t;
+    if (t < L.trackSectionsDue) L.trackSectionsDue = t;
+}
+inline void setFreeTime(LayoutTables& L, TrackSection& s, SimTime t) {
+    s.freeTime = t;
+    if (t < L.trackSectionsDue) L.trackSectionsDue = t;
+}
+inline void setOccupyTime(LayoutTables& L, LineSection& s, SimTime t) {
+    s.occupyTime = t;
+    if (t < L.lineSectionsDue) L.lineSectionsDue = t;
+}
+// A tail time taken back to idle stops the train where it is, one given to a standing train
+// starts it: the line scan notices both.
+inline void setFreeTime(LayoutTables& L, LineSection& s, SimTime t) {
+    const SimTime due = (s.freeTime == idleTime) != (t == idleTime) ? 0 : t;
+    s.freeTime = t;
+    if (due < L.lineSectionsDue) L.lineSectionsDue = due;
+}
+inline void setLineState(LayoutTables& L, LineSection& s, char state) {
+    s.state = state;
+    L.lineSectionsDue = 0;
+}
+// When the departure sequence next acts on the train standing on t: stage 'D' turns 'C' five
+// minutes before its departure time, 'C' turns 'B' two minutes before, and it becomes ready
+// once the time has passed.
+inline SimTime departureDue(const StationTrack& t) {
+    const int64_t at = t.departureTime;
+    int64_t due = at + 1;
+    if (t.departureState == 'D') due = at - 3000 + 1;
+    if (t.departureState == 'C') due = at - 1200 + 1;
+    return due > idleTime ? idleTime : due < -idleTime ? -idleTime : SimTime(due);
+}
+// Called after every change of a station track's departure stage or time.
+inline void departureChanged(LayoutTables& L, const StationTrack& t) {
+    const SimTime due = departureDue(t);
+    if (due < L.departuresDue) L.departuresDue = due;
+}
 
 // Station tables indexed by stationIndex 1..11 (entry 0 is empty).
 extern const char* const stationCodes[stationCount + 1];

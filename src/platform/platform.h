@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -83,6 +84,12 @@ public:
     // so a window backend may yield the processor for about a millisecond.
     virtual void pass(bool busy) = 0;
 
+    // The main loop's promise, made just before pass(), that none of its passes has anything to
+    // do before the real-time clock reads `hundredthsOfDay` (hundredths since midnight) unless
+    // input comes: a window may sleep until then instead of polling, the headless PC may run
+    // those passes without the program. 0 promises nothing. It holds for that pass() only.
+    void promiseQuietUntil(int32_t hundredthsOfDay) { quietUntil_ = hundredthsOfDay; }
+
     // Start-up says when the main loop begins: closing the window means Alt+X from then on,
     // and "< KONIEC >" on the screens before it.
     void setMainLoopRunning(bool running) { mainLoopRunning_ = running; }
@@ -98,6 +105,11 @@ public:
     }
     virtual void setClockState(CalendarDate, int64_t) {}
 
+protected:
+    // For pass(): the promise made for it, which is gone once taken.
+    int32_t takeQuietPromise() { return std::exchange(quietUntil_, 0); }
+
+public:
     // Random numbers, seeded from the clock: uniform 0..n-1.
     void seedRandom(uint32_t seed) { rng_.seed(seed); }
     // The generator's whole state as text, and set back from such a text (false: not one).
@@ -112,4 +124,5 @@ private:
     Files files_;
     std::mt19937 rng_{1};
     bool mainLoopRunning_ = false;
+    int32_t quietUntil_ = 0;
 };

@@ -526,7 +526,9 @@ bool checkSessionFiles(Files& files, const SavedSession& s, std::string& error) 
 
 void applySession(World& w, const SavedSession& s) {
     ConsoleState& c = w.console;
+    const ScanMode scans = c.scanMode;  // the command line's, not the saved run's
     c = s.console;
+    c.scanMode = scans;
     // What the screen showed is drawn afresh from the tables.
     c.lastDrawnSecond = c.lastDrawnMinute = 65;
     c.operatorMode = 0;
@@ -579,6 +581,8 @@ void applySession(World& w, const SavedSession& s) {
     w.autoDispatch = s.autoDispatch;
     w.exercise = s.exercise;
 
+    // The scans' due times are not saved: they are worked out afresh from the tables.
+    forgetDueTimes(w);
     w.pc->setRandomState(s.randomState);
     w.pc->setClockState(s.clockDate, s.clockMs);
 

@@ -142,6 +142,7 @@ void buildBoard(World& w) {
             warnMissingStop(w, r.trainNumber.view(), t.stationIndex);
             text = departureLine(r, 1, true);
         }
+        departureChanged(w.layout, t);
         if (next <= boardSlots) {
             BoardLine& l = w.tt.departureBoard[next++];
             l.trainNumber = t.trainNumber.view();

@@ -226,6 +226,7 @@ void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
     track.departureState = 'D';
     findTimetable(w, trainNumber);
     if (passesThrough(w.tt.current, track.stationIndex)) track.departureState = 'A';
+    departureChanged(w.layout, track);
     drawStandingTrain(w, elementId);
     appendProtocolRecord(w, 'P', w.console.simTime, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);
 }

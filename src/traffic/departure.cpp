@@ -1,5 +1,6 @@
 // The departure sequence of trains standing on station tracks: the countdown stages, the start
 // at the departure time when the exit route is set, and the readiness window.
+#include <algorithm>
 #include <string>
 
 #include "common/data_files.h"
@@ -19,11 +20,12 @@ bool cleared(const World& w, int signalId) {
 // Head time of the route's first section and tail time of the station track: the train pulls
 // out at the station speed limit.
 void setOff(World& w, SetRoute& route, int trackSection) {
-    const TrackSection& s = w.layout.trackSections[trackSection];
+    LayoutTables& L = w.layout;
+    const TrackSection& s = L.trackSections[trackSection];
     const SimTime now = w.console.simTime;
     if (route.pathSections[0] != 0)
-        w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(s.length, stationSpeedLimit);
-    w.layout.trackSections[trackSection].freeTime = now + clearingTime(w, s.length, stationSpeedLimit);
+        setOccupyTime(L, L.trackSections[route.pathSections[0]], now + runningTime(s.length, stationSpeedLimit));
+    setFreeTime(L, L.trackSections[trackSection], now + clearingTime(w, s.length, stationSpeedLimit));
 }
 
 // A train the trainset plan puts on a track from which no route leads towards its next
@@ -71,6 +73,9 @@ void departIfRouteSet(World& w, StationTrack& t) {
 
 void departureCheck(World& w) {
     const SimTime now = w.console.simTime;
+    // What the scans change of other tracks meanwhile comes in through departureChanged.
+    w.layout.departuresDue = idleTime;
+    SimTime due = idleTime;
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.departureTime - 3000 < now && t.departureState == 'D') {
@@ -95,7 +100,9 @@ void departureCheck(World& w) {
             if (w.console.soundEnabled) beep(w, 3);
             departIfRouteSet(w, t);
         }
+        due = std::min(due, departureDue(t));
     }
+    w.layout.departuresDue = std::min(w.layout.departuresDue, due);
 }
 
 void startReadyTrain(World& w, int slot, int startSignalId) {

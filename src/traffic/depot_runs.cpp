@@ -81,14 +81,34 @@ void initDepotRuns(World& w) {
     }
 }
 
+namespace {
+
+// The run is offered once its time has come and its depot line is free and has no direction.
+bool lineReady(const World& w, int depot) {
+    const DepotConstants& c = depots[depot];
+    const LayoutTables& L = w.layout;
+    return L.lineSections[c.stationEndSection].state == 'V' && L.lineSections[c.depotEndSection].state == 'V' &&
+           w.ilk.lineDirections[c.line] == '0';
+}
+
+}  // namespace
+
+SimTime depotPromptDue(const World& w, int depot) {
+    const DepotState& d = w.traffic.depots[depot];
+    if (d.depotPromptOpen) return idleTime;
+    const int64_t due = int64_t(d.depotRunDue) * tenthsPerMinute;
+    if (due > w.console.simTime) return due > idleTime ? idleTime : SimTime(due);
+    // Due already: it waits for its line, which only the railway's own moves free.
+    return lineReady(w, depot) ? w.console.simTime : idleTime;
+}
+
 void serveDepotPrompt(World& w, int depot) {
     const DepotConstants& c = depots[depot];
     DepotState& d = w.traffic.depots[depot];
     LayoutTables& L = w.layout;
     const SimTime now = w.console.simTime;
 
-    if (now / tenthsPerMinute >= d.depotRunDue && !d.depotPromptOpen && L.lineSections[c.stationEndSection].state == 'V' &&
-        L.lineSections[c.depotEndSection].state == 'V' && w.ilk.lineDirections[c.line] == '0') {
+    if (now / tenthsPerMinute >= d.depotRunDue && !d.depotPromptOpen && lineReady(w, depot)) {
         showDepotPrompt(w, c.promptCode, d.depotRunTrain.view());
         d.depotPromptOpen = true;
     }
@@ -109,12 +129,12 @@ void serveDepotPrompt(World& w, int depot) {
         return;
     }
     LineSection& depotEnd = L.lineSections[c.depotEndSection];
-    depotEnd.state = 'O';
+    setLineState(L, depotEnd, 'O');
     drawLineSection(w, c.depotEndSection);
     depotEnd.trainNumber = d.depotRunTrain.view();
     // The depot line takes five minutes; the tail leaves the depot end ten seconds after the head arrives.
-    L.lineSections[c.stationEndSection].occupyTime = now + 3000;
-    depotEnd.freeTime = now + 3100;
+    setOccupyTime(L, L.lineSections[c.stationEndSection], now + 3000);
+    setFreeTime(L, depotEnd, now + 3100);
     w.ilk.lineDirections[c.line] = 'L';
     drawLineDirections(w);
     addTrainToBoard(w, c.boardElement);

@@ -1,5 +1,6 @@
 // Trains on the open line: section after section in the line's direction, held behind an
 // occupied section, stopped at an entry signal showing stop, handed to a set entry route.
+#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -22,9 +23,10 @@ void clearWait(World& w, int k) {
     if (1 <= k && k <= lineWaitSlots) w.traffic.lineWaits[k] = LineWait{};
 }
 
-// Moves a pending time on without running past idleTime, which means "nothing pending".
-void postpone(SimTime& t, SimTime by) {
-    if (t != idleTime) t = (t > idleTime - by) ? idleTime - 1 : t + by;
+// A pending time moved on without running past idleTime, which means "nothing pending".
+SimTime postponed(SimTime t, SimTime by) {
+    if (t == idleTime) return t;
+    return t > idleTime - by ? idleTime - 1 : t + by;
 }
 
 void drawDepotLineLabels(World& w) {
@@ -48,11 +50,17 @@ void drawDepotLineLabels(World& w) {
 }  // namespace
 
 void scanLineSections(World& w) {
+    LayoutTables& L = w.layout;
     for (int i = 1; i <= simulatedLineSections; ++i) {
-        if (w.layout.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
-        if (w.layout.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
+        if (L.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
+        if (L.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
     }
-    noticeStandingTrains(w);
+    // Taken once everything has moved and every standing train has been seen, so that what
+    // the calls changed behind each other counts.
+    SimTime due = noticeStandingTrains(w);
+    for (int i = 1; i <= simulatedLineSections; ++i)
+        due = std::min({due, L.lineSections[i].occupyTime, L.lineSections[i].freeTime});
+    L.lineSectionsDue = due;
 }
 
 void enterLineSection(World& w, int i) {
@@ -64,8 +72,11 @@ void enterLineSection(World& w, int i) {
 
     if (s.state == 'O') {
         // The train ahead has not cleared the section yet: try again in 10 s, tail kept behind.
-        postpone(s.occupyTime, lineRetryDelay);
-        if (isLineIndex(behind)) postpone(w.layout.lineSections[behind].freeTime, lineRetryDelay);
+        setOccupyTime(w.layout, s, postponed(s.occupyTime, lineRetryDelay));
+        if (isLineIndex(behind)) {
+            LineSection& b = w.layout.lineSections[behind];
+            setFreeTime(w.layout, b, postponed(b.freeTime, lineRetryDelay));
+        }
         if (isLineIndex(behind) && behind <= lineWaitSlots) w.traffic.lineWaits[behind].heldBehind = true;
     } else if (s.state == 'V' || s.state == 'Z') {
         s.state = 'O';
@@ -78,15 +89,15 @@ void enterLineSection(World& w, int i) {
             if (ahead <= elementIds::lineBase) {
                 if (lookUpRunnableTrain(w, s.trainNumber.view())) {
                     const int v = w.tt.current.maxSpeed;
-                    if (ahead != 0) w.layout.lineSections[ahead].occupyTime = now + runningTime(s.length, v);
-                    s.freeTime = now + clearingTime(w, s.length, v);
+                    if (ahead != 0) setOccupyTime(w.layout, w.layout.lineSections[ahead], now + runningTime(s.length, v));
+                    setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
                 } else {
-                    s.freeTime = idleTime;  // held here until the timetable knows the train
+                    setFreeTime(w.layout, s, idleTime);  // held here until the timetable knows the train
                 }
             } else {
                 const int sig = findSignal(w, ahead);
                 if (sig == 0 || w.layout.signals[sig].state != 'V') {
-                    s.freeTime = idleTime;
+                    setFreeTime(w.layout, s, idleTime);
                     showMessage(w, "Vlak " + s.trainNumber.str() + " nema postaveny vchod");
                 } else {
                     const int slot = setRouteStartingAt(w, ahead);
@@ -95,15 +106,15 @@ void enterLineSection(World& w, int i) {
                         const int v = w.tt.current.maxSpeed;
                         route.trainNumber = w.tt.current.trainNumber.view();
                         if (route.pathSections[0] != 0)
-                            w.layout.trackSections[route.pathSections[0]].occupyTime = now + runningTime(s.length, v);
-                        s.freeTime = now + clearingTime(w, s.length, v);
+                            setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(s.length, v));
+                        setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
                         w.ilk.routeBuffer = route;
                         drawEntryTrainNumber(w);
                     }
                 }
             }
         }
-        s.occupyTime = idleTime;
+        setOccupyTime(w.layout, s, idleTime);
     }
     drawDepotLineLabels(w);
 }
@@ -119,7 +130,7 @@ void clearLineSection(World& w, int i) {
     }
     s.state = 'V';
     drawLineSection(w, i);
-    s.freeTime = idleTime;
+    setFreeTime(w.layout, s, idleTime);
     s.trainNumber.clear();
     clearWait(w, i);
     for (int line = 1; line <= lineCount; ++line) {
@@ -139,7 +150,8 @@ void clearLineSection(World& w, int i) {
 // A train stands when its section's tail time is idle (at an entry signal, or held where it
 // is) or when its head waits behind an occupied section. The clock of its stand starts at the
 // first pass that finds it standing and stops when it moves on.
-void noticeStandingTrains(World& w) {
+SimTime noticeStandingTrains(World& w) {
+    SimTime due = idleTime;
     const SimTime now = w.console.simTime;
     for (int k = 1; k <= lineWaitSlots; ++k) {
         const LineSection& s = w.layout.lineSections[k];
@@ -153,10 +165,26 @@ void noticeStandingTrains(World& w) {
             wait.since = now;
             wait.nextNotice = now + standingNotice;
         }
-        if (now < wait.nextNotice) continue;
-        wait.nextNotice += standingNotice;
-        showMessage(w, standingTrainText(w, k, now - wait.since));
+        if (now >= wait.nextNotice) {
+            wait.nextNotice += standingNotice;
+            showMessage(w, standingTrainText(w, k, now - wait.since));
+        }
+        due = std::min(due, wait.nextNotice);
     }
+    return due;
+}
+
+SimTime standingNoticeDue(const World& w) {
+    SimTime due = idleTime;
+    for (int k = 1; k <= lineWaitSlots; ++k) {
+        const LineSection& s = w.layout.lineSections[k];
+        const LineWait& wait = w.traffic.lineWaits[k];
+        const bool standing = s.state == 'O' && (s.freeTime == idleTime || wait.heldBehind);
+        const bool reset = wait.since == idleTime && wait.nextNotice == idleTime && !wait.heldBehind;
+        if (standing != !reset || (standing && wait.since == idleTime)) return 0;
+        if (standing) due = std::min(due, wait.nextNotice);
+    }
+    return due;
 }
 
 std::string standingTrainText(World& w, int k, SimTime waited) {

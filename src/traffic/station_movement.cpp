@@ -1,6 +1,7 @@
 // Trains moving through the track sections of a station along a set route: departure from the
 // start signal, hand-off to the open line, arrival on a station track, turnaround at the
 // destination, and the release of each section behind the tail.
+#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -20,8 +21,8 @@ void turnRound(World& w, StationTrack& t);
 
 void arrive(World& w, int i, SetRoute& route) {
     TrackSection& s = w.layout.trackSections[i];
-    s.occupyTime = idleTime;
-    s.freeTime = idleTime;
+    setOccupyTime(w.layout, s, idleTime);
+    setFreeTime(w.layout, s, idleTime);
     route.startId = route.endId = route.routeTarget = 0;
 
     int ti = findStationTrack(w, findStationTrackIdOfSection(w, i));
@@ -53,6 +54,7 @@ void arrive(World& w, int i, SetRoute& route) {
             t.departureTime = idleTime;
         }
     }
+    departureChanged(w.layout, t);
     const bool terminates = m != 0 && t.stationIndex == rec.destinationStation;
 
     appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), arriving);
@@ -102,6 +104,7 @@ void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, co
     clearTrackSection(w, t.section);
     t.departureState = 'A';
     t.departureTime = idleTime;
+    departureChanged(w.layout, t);
     showMessage(w, "Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
 }
 
@@ -113,6 +116,7 @@ void turnRound(World& w, StationTrack& t) {
         // No continuation is known: the trainset stays as it arrived, without a departure.
         t.departureState = 'D';
         t.departureTime = idleTime;
+        departureChanged(w.layout, t);
         drawStandingTrain(w, t.elementId);
         return;
     }
@@ -144,6 +148,7 @@ void turnRound(World& w, StationTrack& t) {
             }
         }
     }
+    departureChanged(w.layout, t);
     drawStandingTrain(w, t.elementId);
     compactBoard(w);
 }
@@ -151,9 +156,14 @@ void turnRound(World& w, StationTrack& t) {
 }  // namespace
 
 void scanTrackSections(World& w) {
+    LayoutTables& L = w.layout;
+    L.trackSectionsDue = idleTime;
     for (int i = 1; i <= trackSectionCount; ++i) {
-        if (w.layout.trackSections[i].occupyTime <= w.console.simTime) enterTrackSection(w, i);
-        if (w.layout.trackSections[i].freeTime <= w.console.simTime) clearTrackSection(w, i);
+        const TrackSection& s = L.trackSections[i];
+        if (s.occupyTime <= w.console.simTime) enterTrackSection(w, i);
+        if (s.freeTime <= w.console.simTime) clearTrackSection(w, i);
+        // Sections behind this one that the two calls gave a time have lowered the due time.
+        L.trackSectionsDue = std::min({L.trackSectionsDue, s.occupyTime, s.freeTime});
     }
 }
 
@@ -172,7 +182,7 @@ void enterTrackSection(World& w, int i) {
             }
     if (j == 0) {
         // A head time on a section that no route holds: nothing can carry the train on.
-        s.occupyTime = idleTime;
+        setOccupyTime(w.layout, s, idleTime);
         return;
     }
     SetRoute& route = w.ilk.setRoutes[j];
@@ -196,7 +206,7 @@ void enterTrackSection(World& w, int i) {
     }
 
     if (!lookUpRunnableTrain(w, route.trainNumber.view())) {
-        s.occupyTime = idleTime;  // held with its head in this section
+        setOccupyTime(w.layout, s, idleTime);  // held with its head in this section
         return;
     }
     if (w.tt.current.maxSpeed > stationSpeedLimit) w.tt.current.maxSpeed = stationSpeedLimit;
@@ -204,17 +214,17 @@ void enterTrackSection(World& w, int i) {
     const SimTime now = w.console.simTime;
     const bool last = k == 7 || path[k] == 0;
 
-    if (!last) w.layout.trackSections[path[k]].occupyTime = now + runningTime(s.length, v);
+    if (!last) setOccupyTime(w.layout, w.layout.trackSections[path[k]], now + runningTime(s.length, v));
     if (last && isExitSignal(route.startId)) {
         if (int line = lineSectionOfTarget(route.routeTarget))
-            w.layout.lineSections[line].occupyTime = now + runningTime(s.length, v);
+            setOccupyTime(w.layout, w.layout.lineSections[line], now + runningTime(s.length, v));
         route.startId = route.endId = route.routeTarget = 0;
         route.trainNumber.clear();
     }
-    s.freeTime = now + clearingTime(w, s.length, v);
+    setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
     const bool arrival = last && isEntrySignal(route.startId);
     if (arrival) arrive(w, i, route);
-    s.occupyTime = idleTime;
+    setOccupyTime(w.layout, s, idleTime);
     // After an arrival the entry stays: the slot is free and is refilled whole by the next route.
     if (!arrival) path[k - 1] = 0;
 }
@@ -223,7 +233,7 @@ void clearTrackSection(World& w, int i) {
     TrackSection& s = w.layout.trackSections[i];
     s.state = 'V';
     drawTrackSection(w, i);
-    s.freeTime = idleTime;
+    setFreeTime(w.layout, s, idleTime);
     const int id = findStationTrackIdOfSection(w, i);
     if (101 <= id && id <= 153) {
         Graphics& g = w.gfx();

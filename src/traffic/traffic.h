@@ -63,7 +63,11 @@ void scanLineSections(World& w);
 void enterLineSection(World& w, int section);
 void clearLineSection(World& w, int section);
 // Names the trains that have stood on the open line for a while; called by the line scan.
-void noticeStandingTrains(World& w);
+// Returns when it next has a train to name, as long as no train stops or moves on.
+SimTime noticeStandingTrains(World& w);
+// The same time without naming anyone: now (0) when a train has begun or ended a stand that
+// the notices have not seen yet.
+SimTime standingNoticeDue(const World& w);
 // The message naming the train standing in line section k for `waited` tenths.
 std::string standingTrainText(World& w, int k, SimTime waited);
 
@@ -90,6 +94,9 @@ std::string readinessText(const World& w, const StationTrack& t);
 void initDepotRuns(World& w);
 // The main loop's depot prompt step for depot 0 (dLH) or 1 (dKO).
 void serveDepotPrompt(World& w, int depot);
+// When that step next offers the depot's run: its time, or now when it is due and its line is
+// ready; idleTime while the prompt is open or the line is not ready.
+SimTime depotPromptDue(const World& w, int depot);
 void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumber);
 void showDepotTrips(World& w, int depot, bool out);
 

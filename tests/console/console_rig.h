@@ -63,6 +63,8 @@ public:
         for (DepotState& d : w.traffic.depots) d.depotRunDue = std::numeric_limits<int32_t>::max();
 
         ConsoleState& c = w.console;
+        // Every pass checks that no scan it leaves out had anything due.
+        c.scanMode = ScanMode::Checked;
         c.simDay = uint16_t(date.day);
         c.simMonth = uint16_t(date.month);
         c.simYear = uint16_t(date.year);

@@ -29,6 +29,7 @@ public:
     explicit Shift(int hour)
         : dir_(workDir()), pc_(dir_.string(), CalendarDate{2001, 6, 10}, int64_t(hour) * 3600 * 1000), w_(pc_),
           hour_(hour), start_(int64_t(hour) * 3600 * 1000) {
+        w_.console.scanMode = ScanMode::Checked;  // no scan left out may have had anything due
         pc_.afterPass = [this] {
             while (!checks_.empty() && pc_.virtualMs() >= checks_.front().atMs) {
                 checks_.front().check(w_);

@@ -221,6 +221,8 @@ class RailwayRun {
 public:
     RailwayRun(const std::string& name, CalendarDate date, int hour)
         : date_(date), hour_(hour), pc(withData(freshTrafficDir(name)), date, int64_t(hour) * 3600 * 1000), w(pc) {
+        // Every pass checks that no scan it leaves out had anything due.
+        w.console.scanMode = ScanMode::Checked;
         pc.afterPass = [this] {
             // Every text of the message bar, as it stood at the end of the pass that wrote it.
             if (w.console.messageBarClearTime != lastClearTime_ && w.console.messageBarClearTime != idleTime)

@@ -42,6 +42,7 @@ DayResult runWholeDay(const DayRunOptions& o) {
     HeadlessPlatform pc(o.workDir, CalendarDate{o.year, o.month, o.day}, int64_t(o.hour) * 3600000, o.stepMs);
     World w(pc);
     w.autoDispatch.enabled = true;
+    w.console.scanMode = o.scans;
     for (int i = 0; i < 4; ++i) pc.pushKey('+');  // speed 9: nine simulated seconds per real second
     const int64_t seconds = std::min<int64_t>(int64_t(o.hours) * 3600, secondsLeftInPeriod(o));
     pc.pushWait(std::max<int64_t>(seconds, 0) * 1000 / 9);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "report/report.h"
 
 struct DayRunOptions {
@@ -12,6 +13,7 @@ struct DayRunOptions {
     int day = 10, month = 6, year = 2001, hour = 5;
     int hours = 24;       // simulated hours to run, never past the end of the timetable's period
     int stepMs = 100;     // virtual real time per main-loop pass
+    ScanMode scans = ScanMode::WhenDue;  // Full: the reference the usual run is compared against
 };
 
 struct DayResult {

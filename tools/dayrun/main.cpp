@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     std::vector<int> hours;
     int length = 24, worstCount = 10;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    bool verbose = false, period = false;
+    bool verbose = false, period = false, fullScan = false;
     app.add_option("--data", data, "folder holding the six KVA files");
     app.add_option("--work", work, "folder for the runs' outputs");
     app.add_option("--dates", dates, "dates DD.MM.YYYY");
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     app.add_option("--keep", keep, "outputs kept: all runs, or failed ones only")->check(CLI::IsMember({"all", "failed"}));
     app.add_option("--worst", worstCount, "worst cases listed at the end")->check(CLI::NonNegativeNumber);
     app.add_flag("-v,--verbose", verbose, "print every problem");
+    app.add_flag("--full-scan", fullScan, "every scan of the railway on every pass (the reference the usual runs are compared against)");
     CLI11_PARSE(app, argc, argv);
     if (hours.empty())
         for (int h = 0; h < 24; ++h) hours.push_back(h);
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
             o.year = s.year;
             o.hour = s.hour;
             o.hours = length;
+            if (fullScan) o.scans = ScanMode::Full;
             o.workDir = work + "/" + s.date + "-" + std::to_string(s.hour);
             RunSummary m;
             try {
