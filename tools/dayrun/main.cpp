@@ -2,6 +2,8 @@
 // hours (up to every date of the timetable's period), run side by side, with a table of the
 // results and the worst cases over all of them.
 #include <CLI/CLI.hpp>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,6 +55,13 @@ std::string minutes(std::optional<double> v) {
 }
 
 std::string code(int s) { return stationText(stationCodes, s); }
+
+// The cores this process may run on (taskset and CI's limits count), at least one.
+unsigned coresAvailable() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 RunSummary summarise(const Start& s, const DayResult& r, bool verbose) {
     RunSummary m;
@@ -114,7 +123,7 @@ int main(int argc, char** argv) {
                                       "24.12.2001", "01.05.2002", "10.08.2002", "13.12.2002"};
     std::vector<int> hours;
     int length = 24, worstCount = 10;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = coresAvailable();
     bool verbose = false, period = false, fullScan = false;
     app.add_option("--data", data, "folder holding the six KVA files");
     app.add_option("--work", work, "folder for the runs' outputs");
