@@ -1,5 +1,5 @@
 # The punctuality report over a run's protocol.
-add_library(stavadlo_report_lib STATIC tools/report/report.cpp tools/report/running_times.cpp)
+add_library(stavadlo_report_lib STATIC tools/report/report.cpp tools/report/running_times.cpp tools/report/score.cpp)
 target_include_directories(stavadlo_report_lib PUBLIC tools)
 target_link_libraries(stavadlo_report_lib PUBLIC stavadlo_core)
 # The train graph and the page, drawn with cairo.

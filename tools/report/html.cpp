@@ -97,7 +97,7 @@ std::string td(const std::string& s, bool number = false) {
 
 }  // namespace
 
-std::string reportHtml(const PunctualityReport& r, const GraphInputs& in, const GraphWindow& window) {
+std::string reportHtml(const PunctualityReport& r, const GraphInputs& in, const GraphWindow& window, const std::string& extra) {
     std::string title = "Vyhodnotenie jazdy";
     std::string span = "Protokol " + clock(r.start) + " .. " + clock(r.end);
     if (in.journal.dated) {
@@ -111,7 +111,8 @@ std::string reportHtml(const PunctualityReport& r, const GraphInputs& in, const 
                     escape(span) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
     h += "<h1>" + title + "</h1>\n<p class=\"span\">" + escape(span) + "</p>\n";
     h += "<nav><a href=\"#spolu\">Spolu</a><a href=\"#meskania\">Najvacsie meskania</a><a href=\"#grafikon\">Grafikon</a>"
-         "<a href=\"#vlaky\">Vlaky</a></nav>\n";
+         "<a href=\"#vlaky\">Vlaky</a>" +
+         std::string(extra.empty() ? "" : "<a href=\"#cvicenie\">Cvicenie</a>") + "</nav>\n";
 
     int closures = int(in.journal.closures.size());
     h += "<h2 id=\"spolu\">Spolu</h2>\n<table class=\"totals\">\n";
@@ -138,6 +139,7 @@ std::string reportHtml(const PunctualityReport& r, const GraphInputs& in, const 
             if (s.departureDelay && *s.departureDelay > 0) late.push_back({&t, &s, false, *s.departureDelay});
         }
     std::stable_sort(late.begin(), late.end(), [](const StopDelay& a, const StopDelay& b) { return a.delay > b.delay; });
+    h += extra;
     h += "<h2 id=\"meskania\">Najvacsie meskania</h2>\n";
     if (late.empty()) {
         h += "<p>Ziadny vlak nemeskal.</p>\n";

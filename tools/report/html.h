@@ -7,4 +7,6 @@
 #include "report/graph.h"
 #include "report/report.h"
 
-std::string reportHtml(const PunctualityReport& report, const GraphInputs& in, const GraphWindow& window);
+// `extra`: a section of its own (an exercise's score), placed after the totals.
+std::string reportHtml(const PunctualityReport& report, const GraphInputs& in, const GraphWindow& window,
+                       const std::string& extra = {});

@@ -11,6 +11,10 @@
 #include "report/html.h"
 #include "report/report.h"
 #include "report/running_times.h"
+#include "report/score.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -37,7 +41,23 @@ int main(int argc, char** argv) {
     app.add_option("--html", htmlFile, "write one self-contained page with the totals, the delays, the trains and the graph");
     app.add_option("--from", fromText, "the graph's window starts at HH:MM (default: the run's start)");
     app.add_option("--to", toText, "the graph's window ends at HH:MM, on the next day when not after --from (default: the run's end)");
+    std::string exerciseFile;
+    app.add_option("--exercise", exerciseFile, "score the run as the exercise FILE: punctuality, trains that never ran, "
+                                               "wrong-direction routes and the reaction to each disturbance, from "
+                                               "CVICENIE.LOG beside the protocol")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
+    Exercise exercise;
+    if (!exerciseFile.empty()) {
+        std::ifstream in(exerciseFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> errors;
+        if (!parseExercise(text.str(), exercise, errors)) {
+            for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", exerciseFile.c_str(), e.c_str());
+            return 2;
+        }
+    }
     const std::optional<int> fromMinute = parseClockTime(fromText), toMinute = parseClockTime(toText);
     if ((!fromText.empty() && !fromMinute) || (!toText.empty() && !toMinute)) {
         std::fprintf(stderr, "stavadlo-report: --from and --to take a time of day as HH:MM\n");
@@ -65,8 +85,15 @@ int main(int argc, char** argv) {
             times = std::make_unique<LayoutRunningTimes>(w);
             options.times = times.get();
         }
-        const PunctualityReport r =
-            buildReport(decodeProtocol(files.readRecords("PROTOKOL.DAT", protocolRecordSize)), timetable, options);
+        const std::vector<ProtocolEvent> events = decodeProtocol(files.readRecords("PROTOKOL.DAT", protocolRecordSize));
+        const PunctualityReport r = buildReport(events, timetable, options);
+        std::optional<ExerciseScore> score;
+        if (!exerciseFile.empty()) {
+            // Without the log the exercise's events are scored as never having happened.
+            const Bytes log = files.exists(exerciseLogName) ? files.readRecords(exerciseLogName, 0) : Bytes{};
+            score = scoreExercise(exercise, r, events, timetable,
+                                  readExerciseLog(std::string(log.begin(), log.end()), exercise.hour));
+        }
         if (!graphFile.empty() || !htmlFile.empty()) {
             const GraphInputs in = readGraphInputs(files);
             const GraphWindow window = chooseWindow(in.runStart, in.runEnd, fromMinute, toMinute);
@@ -74,13 +101,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "stavadlo-report: cannot write %s\n", graphFile.c_str());
                 return 1;
             }
-            if (!htmlFile.empty() && !writeTextFile(htmlFile, reportHtml(r, in, window))) {
+            if (!htmlFile.empty() && !writeTextFile(htmlFile, reportHtml(r, in, window, score ? scoreHtml(*score) : std::string()))) {
                 std::fprintf(stderr, "stavadlo-report: cannot write %s\n", htmlFile.c_str());
                 return 1;
             }
             return 0;
         }
-        const std::string out = csv ? reportCsv(r) : reportText(r);
+        std::string out = csv ? reportCsv(r) : reportText(r);
+        if (score && !csv) out += scoreText(*score, r);
         std::fwrite(out.data(), 1, out.size(), stdout);
     } catch (const ProgramExit& e) {
         return e.code;
