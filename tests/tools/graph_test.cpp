@@ -22,6 +22,13 @@ namespace {
 using namespace graphfix;
 namespace fs = std::filesystem;
 
+// The fonts cairo keeps are let go when the tests end, as the report lets them go.
+class GraphFonts : public testing::Environment {
+public:
+    void TearDown() override { releaseGraphFonts(); }
+};
+const testing::Environment* const graphFonts = testing::AddGlobalTestEnvironment(new GraphFonts);
+
 // One stroked or filled path of the SVG: its colour and its first and last point.
 struct SvgPath {
     bool stroked = false;

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -496,4 +497,9 @@ std::string trainGraphSvg(const GraphInputs& in, const GraphWindow& window) {
     std::string svg;
     render([&] { return cairo_svg_surface_create_for_stream(appendTo, &svg, pageWidth, pageHeight); }, in, window);
     return svg;
+}
+
+void releaseGraphFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }

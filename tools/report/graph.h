@@ -74,3 +74,7 @@ GraphFrame plotFrame(const GraphWindow& window);
 bool writeTrainGraph(const GraphInputs& in, const GraphWindow& window, const std::string& path, GraphFormat format);
 // The graph as an SVG document.
 std::string trainGraphSvg(const GraphInputs& in, const GraphWindow& window);
+
+// Lets go of the fonts cairo and fontconfig keep for the whole process, so that a leak check at
+// the end sees nothing of them; drawing afterwards loads them again.
+void releaseGraphFonts();

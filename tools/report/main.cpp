@@ -101,7 +101,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "stavadlo-report: cannot write %s\n", graphFile.c_str());
                 return 1;
             }
-            if (!htmlFile.empty() && !writeTextFile(htmlFile, reportHtml(r, in, window, score ? scoreHtml(*score) : std::string()))) {
+            const bool pageWritten =
+                htmlFile.empty() ||
+                writeTextFile(htmlFile, reportHtml(r, in, window, score ? scoreHtml(*score) : std::string()));
+            releaseGraphFonts();
+            if (!pageWritten) {
                 std::fprintf(stderr, "stavadlo-report: cannot write %s\n", htmlFile.c_str());
                 return 1;
             }
