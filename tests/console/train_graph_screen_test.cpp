@@ -165,7 +165,7 @@ TEST(TrainGraphScreen, TheRailwayRunsOnUnderneath) {
     withGraph.call([&] { a = pixelsOf(withGraph.pc.shownPage()); });
 
     without.until(at(6, 0));
-    without.pc.pushExtendedKey(67);  // F9, ignored: a key in the same pass as F8
+    without.pc.pushKey('x');  // ignored: a key in the same pass as F8
     without.until(at(6, 20));
     without.pc.pushKey('x');
     without.call([&] { b = pixelsOf(without.pc.shownPage()); });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "tests/support/test_names.h"
 #include "tests/timetable/graph_fixture.h"
 
 namespace {
@@ -70,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(TrainGraph, Lateness,
                          testing::Values(DelayCase{-3000, DelayClass::OnTime}, DelayCase{600, DelayClass::OnTime},
                                          DelayCase{601, DelayClass::Late1}, DelayCase{1800, DelayClass::Late1},
                                          DelayCase{1801, DelayClass::Late3}, DelayCase{3000, DelayClass::Late3},
-                                         DelayCase{3001, DelayClass::Late5}));
+                                         DelayCase{3001, DelayClass::Late5}),
+                         [](const testing::TestParamInfo<DelayCase>& i) {
+                             const int t = i.param.tenths;
+                             return std::string(t < 0 ? "early" : "late") + std::to_string(t < 0 ? -t : t) + "tenths";
+                         });
 
 // A train leaving LH 23:50, passing NJ without a timed stop, standing at ZH from 00:05 to 00:07,
 // arriving BJ 00:12: the times after midnight belong to the next day, the pass leaves no point.

@@ -15,6 +15,7 @@
 #include "report/graph.h"
 #include "report/html.h"
 #include "report/report.h"
+#include "tests/support/test_names.h"
 #include "tests/timetable/graph_fixture.h"
 
 namespace {
@@ -281,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"from alone, after midnight", at(23, 0), at(4, 0, 0, 1), hm(1, 0), std::nullopt, at(1, 0, 0, 1),
                    at(4, 0, 0, 1)},
         WindowCase{"to alone", at(23, 0), at(4, 0, 0, 1), std::nullopt, hm(1, 0), at(23, 0), at(1, 0, 0, 1)},
-        WindowCase{"a whole day", at(5, 0), at(5, 0, 0, 1), hm(5, 0), hm(5, 0), at(5, 0), at(5, 0, 0, 1)}));
+        WindowCase{"a whole day", at(5, 0), at(5, 0, 0, 1), hm(5, 0), hm(5, 0), at(5, 0), at(5, 0, 0, 1)}),
+    [](const testing::TestParamInfo<WindowCase>& i) { return readableName(i.param.what); });
 
 TEST(GraphClock, ReadsHoursAndMinutesOnly) {
     EXPECT_EQ(parseClockTime("00:00"), 0);
