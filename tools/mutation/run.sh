@@ -107,7 +107,7 @@ build=$work/build
 mkdir -p "$tree"
 git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
     [ -f "$f" ] && printf '%s\0' "$f"
-done | tar -cf - --null -T - | tar -xf - -C "$tree"
+done | tar -cf - --null -T - | tar -xmf - -C "$tree"  # -m: never older than a build of an earlier copy
 
 echo "== building the copy in $work"
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/configure.log"
@@ -118,9 +118,14 @@ export TMPDIR=$work/tmp
 run_suite() {
     ctest --test-dir "$build" -LE day -j"$jobs" --timeout 300 --stop-on-failure >"$work/ctest.log" 2>&1
 }
-# A fault counts as caught when the tests that failed fail again on their own.
+# A fault counts as caught when the tests that failed fail again on their own. When they pass
+# then, the first failure was another test's flake (and the stop after it may have hidden the
+# real one): the whole suite runs once more to the end, and its failures are tried again.
 suite_fails() {
     run_suite && return 1
+    cp "$work/ctest.log" "$work/ctest-first.log"
+    ctest --test-dir "$build" --rerun-failed --timeout 300 >"$work/rerun.log" 2>&1 || return 0
+    ctest --test-dir "$build" -LE day -j"$jobs" --timeout 300 >"$work/ctest.log" 2>&1 && return 1
     cp "$work/ctest.log" "$work/ctest-first.log"
     ctest --test-dir "$build" --rerun-failed --timeout 300 >"$work/rerun.log" 2>&1 && return 1
     return 0
