@@ -7,6 +7,20 @@
 #include <cstring>
 #include <type_traits>
 
+// The save writes the records field by field in visit() below. A field added to one of them must
+// be saved there too, or left out there with the reason, or a resumed run goes its own way:
+// these sizes (of this 64-bit Linux build) make the compiler say so. Update them once decided.
+#if defined(__x86_64__) && defined(__linux__)
+static_assert(sizeof(ConsoleState) == 272, "a field of ConsoleState: save it in visit() or say why not");
+static_assert(sizeof(InterlockingState) == 1216, "a field of InterlockingState: save it in visit() or say why not");
+static_assert(sizeof(TrafficState) == 608, "a field of TrafficState: save it in visit() or say why not");
+static_assert(sizeof(TimetableState) == 672, "a field of TimetableState: save it in visit() or say why not");
+static_assert(sizeof(AutoDispatchState) == 56 && sizeof(Reservation) == 20 && sizeof(RefusedRoute) == 8,
+              "a field of the automatic dispatcher's state: save it in visit() or say why not");
+static_assert(sizeof(ExerciseState) == 136 && sizeof(ExerciseEvent) == 144,
+              "a field of the exercise's state: save it in visit() or say why not");
+#endif
+
 namespace {
 
 constexpr char magic[8] = {'S', 'T', 'A', 'V', 'S', 'A', 'V', '\x1a'};
@@ -211,6 +225,10 @@ void visit(A& a, Parts& p) {
     a(p.clockMs);
     a(p.randomState);
 
+    // Not saved: the pass's own readings and mode (clockReading, operatorMode, elementId), the
+    // scan mode of the command line, and what only the screen shows (the last drawn clock
+    // figures, the place, key help page, quit prompt, pending mark and countdowns), which a
+    // resumed run draws afresh.
     ConsoleState& c = p.console;
     a(c.simTime);
     a(c.startHour);
