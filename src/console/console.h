@@ -101,6 +101,9 @@ void checkDataContents(World& w);
 // Takes up a saved session in place of a fresh start: the layout, the saved tables, the whole
 // screen drawn from them; --auto turns the automatic dispatcher on if the save had it off.
 void takeUpSession(World& w, const SavedSession& s, bool autoDispatch);
+// The whole screen drawn afresh from the tables, as a resumed session shows it: the same tables
+// always give the same picture.
+void redrawFromState(World& w);
 // Empties the set-route and release-timer tables.
 void clearInterlockingTables(World& w);
 

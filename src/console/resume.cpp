@@ -15,6 +15,8 @@ bool routeEndsAt(const World& w, int elementId) {
     return false;
 }
 
+}  // namespace
+
 void redrawFromState(World& w) {
     Graphics& g = w.gfx();
     LayoutTables& L = w.layout;
@@ -80,8 +82,6 @@ void redrawFromState(World& w) {
     drawDate(w);
     drawClock(w);
 }
-
-}  // namespace
 
 void takeUpSession(World& w, const SavedSession& s, bool autoDispatch) {
     // The layout as start-up reads it, on the saved date; the saved tables over it.

@@ -70,12 +70,14 @@ struct SessionRun {
     World w;
 };
 
-// The screen without the message bar, which tells of the save only in the run that saved.
-std::vector<uint8_t> screenBesidesMessageBar(const Graphics& g) {
+// The screen without the message bar, which tells of the save only in the run that saved, and
+// without the clock's readouts when asked (the resumed run shows them one pass later).
+std::vector<uint8_t> screenBesidesMessageBar(const Graphics& g, bool withoutClock = false) {
     std::vector<uint8_t> px;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if (!(x >= 240 && y >= 78 && y <= 100)) px.push_back(uint8_t(g.getPixel(x, y)));
+            if (!(x >= 240 && y >= 78 && y <= 100) && !(withoutClock && x <= 72 && y <= 67))
+                px.push_back(uint8_t(g.getPixel(x, y)));
     return px;
 }
 
@@ -91,12 +93,18 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
         a.until(end);
         ASSERT_EQ(a.start(x), 0);
     }
-    std::vector<uint8_t> screenAtSave;
+    std::vector<uint8_t> screenAtSave, redrawnAtSave;
     {
         SessionRun b(saved);
         b.until(savedAt);
         b.pc.pushExtendedKey(extF9);
-        b.call([&] { screenAtSave = screenBesidesMessageBar(b.w.gfx()); });
+        b.call([&] {
+            screenAtSave = screenBesidesMessageBar(b.w.gfx());
+            // The same tables drawn afresh, as the resumed run will draw them; the saving run
+            // goes on from that picture, which changes none of its outputs.
+            redrawFromState(b.w);
+            redrawnAtSave = screenBesidesMessageBar(b.w.gfx(), true);
+        });
         b.until(end);
         ASSERT_EQ(b.start(x), 0);
     }
@@ -110,8 +118,12 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
     ASSERT_TRUE(checkSessionFiles(files, session, error)) << error;
     SessionRun c(saved);
     std::vector<uint8_t> screenAtResume;
+    std::vector<uint8_t> redrawnAtResume;
     c.pc.afterPass = [&] {
-        if (screenAtResume.empty()) screenAtResume = screenBesidesMessageBar(c.w.gfx());
+        if (screenAtResume.empty()) {
+            screenAtResume = screenBesidesMessageBar(c.w.gfx());
+            redrawnAtResume = screenBesidesMessageBar(c.w.gfx(), true);
+        }
     };
     c.until(end);
     ASSERT_EQ(c.start(nullptr, &session), 0);
@@ -120,6 +132,8 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
         EXPECT_EQ(slurp(straight / f), slurp(saved / f)) << f << " differs after resuming";
     }
     EXPECT_FALSE(slurp(straight / "PROTOKOL.DAT").empty());
+    // The resumed screen is exactly what the saved tables give: a table not taken up shows.
+    EXPECT_TRUE(redrawnAtSave == redrawnAtResume) << "the resumed run's tables differ from the saved run's";
     // Drawn again from the tables, the screen is the one the run showed, but for the single
     // pixels where two elements meet and the run drew the later-changed one last, and the
     // black strip that erasing a service train's number on the LH depot line leaves across the
