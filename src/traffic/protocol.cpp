@@ -3,10 +3,9 @@
 // its own copy of the latest events.
 #include "common/data_files.h"
 #include "common/world.h"
+#include "traffic/protocol_record.h"
 
 namespace {
-
-constexpr std::size_t trainNumberCapacity = 6;
 
 // A track label as a number: leading blanks skipped, then a decimal integer and nothing else;
 // any other label counts as 0. Only the low 8 bits are kept, so accumulating modulo 256 gives
@@ -34,15 +33,8 @@ void createProtocol(World& w) { w.files().create(dataFiles::protocol); }
 // records whatever was written before.
 void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stationIndex,
                           std::string_view trackLabel, std::string_view trainNumber) {
-    Bytes record(protocolRecordSize, 0);
-    record[0] = uint8_t(eventKind);
-    uint32_t time = uint32_t(eventTime);
-    for (int b = 0; b < 4; ++b) record[1 + b] = uint8_t(time >> (8 * b));
-    record[5] = uint8_t(stationIndex);
-    record[6] = trackNumberOf(trackLabel);
-    std::size_t length = std::min(trainNumber.size(), trainNumberCapacity);
-    record[7] = uint8_t(length);
-    std::copy_n(trainNumber.data(), length, record.begin() + 8);
+    const Bytes record =
+        encodeProtocolRecord({eventKind, eventTime, stationIndex, trackNumberOf(trackLabel), std::string(trainNumber)});
     w.files().append(dataFiles::protocol, record);
     w.traffic.graphEvents.record({eventKind, eventTime, record[5], record[6], TrainNumber(trainNumber)});
 }

@@ -8,13 +8,13 @@
 
 #include "common/types.h"
 #include "timetable/train_graph.h"
+#include "traffic/protocol_record.h"
 
 struct World;
 struct StationTrack;
 
 inline constexpr int stationSpeedLimit = 25;  // km/h inside stations
 inline constexpr SimTime lineRetryDelay = 100;  // a train held behind an occupied section retries after 10 s
-inline constexpr std::size_t protocolRecordSize = 14;
 
 struct DepotState {
     uint8_t nextDepotRun = 1;

@@ -38,22 +38,8 @@ std::vector<Placed> readSup(World& w) {
     return out;
 }
 
-struct ProtocolEntry {
-    char kind;
-    int32_t time;
-    int station, track;
-    std::string train;
-};
-
-std::vector<ProtocolEntry> readProtocol(World& w) {
-    std::vector<ProtocolEntry> out;
-    const Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
-    for (std::size_t at = 0; at < b.size(); at += protocolRecordSize) {
-        const uint8_t* p = b.data() + at;
-        int32_t t = int32_t(p[1] | p[2] << 8 | p[3] << 16 | uint32_t(p[4]) << 24);
-        out.push_back({char(p[0]), t, p[5], p[6], std::string(reinterpret_cast<const char*>(p + 8), p[7])});
-    }
-    return out;
+std::vector<ProtocolEvent> readProtocol(World& w) {
+    return decodeProtocol(w.files().readRecords("PROTOKOL.DAT", protocolRecordSize));
 }
 
 // Every station track the plan names, with its track section, station and the label it has
@@ -209,7 +195,7 @@ TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
         placeTrainsets(rig.w());
         EXPECT_EQ(rig.track(c.hour == 15 ? 108 : 130).trainNumber.view(), c.hour == 15 ? "N8119" : "N8124") << c.what;
         std::vector<std::string> recorded;
-        for (const ProtocolEntry& p : readProtocol(rig.w())) recorded.push_back(p.train);
+        for (const ProtocolEvent& p : readProtocol(rig.w())) recorded.push_back(p.train);
         const char* replaced = c.hour == 15 ? "8119" : "8125";
         if (c.placed) {
             EXPECT_EQ(rig.track(c.element).trainNumber.view(), c.placed) << c.what;
@@ -226,7 +212,7 @@ TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
 TEST(PlaceTrainsets, ProtocolRecordsCarryTheStationNumbersOfThePlanElements) {
     PlanRig rig("protocol", 10, 6, 2001, 6);
     placeTrainsets(rig.w());
-    const std::vector<ProtocolEntry> got = readProtocol(rig.w());
+    const std::vector<ProtocolEvent> got = readProtocol(rig.w());
     // Hour 6 on 10.06.2001, in plan order.
     const std::vector<std::pair<std::string, int>> expected = {
         {"8160", 2}, {"8103", 2}, {"8104", 7}, {"8105", 8}, {"8203", 4}, {"8004", 9}, {"8005", 8}};

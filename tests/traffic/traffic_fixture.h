@@ -29,23 +29,10 @@ inline std::string freshTrafficDir(const std::string& name) {
     return d.string();
 }
 
-struct RecordedEvent {
-    char kind;
-    SimTime time;
-    int station, track;
-    std::string train;
-};
+using RecordedEvent = ProtocolEvent;
 
 inline std::vector<RecordedEvent> readProtocol(World& w) {
-    Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecordSize);
-    std::vector<RecordedEvent> events;
-    for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
-        SimTime t = SimTime(uint32_t(b[o + 1]) | uint32_t(b[o + 2]) << 8 | uint32_t(b[o + 3]) << 16 |
-                            uint32_t(b[o + 4]) << 24);
-        events.push_back({char(b[o]), t, b[o + 5], b[o + 6],
-                          std::string(reinterpret_cast<const char*>(&b[o + 8]), b[o + 7])});
-    }
-    return events;
+    return decodeProtocol(w.files().readRecords("PROTOKOL.DAT", protocolRecordSize));
 }
 
 struct MiniTrain {

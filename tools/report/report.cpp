@@ -162,20 +162,6 @@ void findLongWaits(PunctualityReport& rep, const std::vector<TimetableRecord>& t
 
 }  // namespace
 
-std::vector<ProtocolEvent> decodeProtocol(const Bytes& b) {
-    std::vector<ProtocolEvent> events;
-    for (std::size_t o = 0; o + 14 <= b.size(); o += 14) {
-        ProtocolEvent e;
-        e.kind = char(b[o]);
-        e.time = getI32(&b[o + 1]);
-        e.station = b[o + 5];
-        e.track = b[o + 6];
-        e.train.assign(reinterpret_cast<const char*>(&b[o + 8]), std::min<int>(b[o + 7], 6));
-        events.push_back(e);
-    }
-    return events;
-}
-
 std::vector<EventRole> classifyEvents(const std::vector<ProtocolEvent>& ev) {
     std::vector<EventRole> roles(ev.size(), EventRole::Arrival);
     if (ev.empty()) return roles;

@@ -9,16 +9,7 @@
 #include "common/types.h"
 #include "platform/files.h"
 #include "timetable/timetable.h"
-
-struct ProtocolEvent {
-    char kind = 0;  // 'P' arrival, 'O' departure
-    SimTime time = 0;
-    int station = 0;
-    int track = 0;
-    std::string train;
-};
-
-std::vector<ProtocolEvent> decodeProtocol(const Bytes& bytes);
+#include "traffic/protocol_record.h"
 
 // What an event stands for once the protocol is read as a whole: trains placed at the start,
 // turnarounds and the records of the orderly quit are not runs of a train.
