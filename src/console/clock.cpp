@@ -4,6 +4,7 @@
 //
 // The readouts lie above y = 80, where the pointer's vertical range never lets it go, so they
 // are drawn without hiding the pointer.
+#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -29,14 +30,16 @@ void waitForKeyOrButton(World& w) {
 void advanceClock(World& w) {
     ConsoleState& c = w.console;
     const RealTime reading = w.pc->now();
-    c.clockReading = ((reading.hour * 60 + reading.minute) * 60 + reading.second) * 100 + reading.hundredths;
     uint16_t now = uint16_t(reading.hundredths);
     // Unsigned on purpose: when the real clock has begun a new second the hundredths are
     // smaller than the reference, the difference wraps to a large value and a tick follows.
     uint16_t difference = uint16_t(now - c.tickReference);
-    if (difference < ticksEvery) return;
+    const bool tick = difference >= ticksEvery;
+    if (tick) c.tickReference = now;
+    const int32_t second = (reading.hour * 60 + reading.minute) * 60 + reading.second;
+    c.nextTickAt = second * 100 + std::min(c.tickReference + ticksEvery, 100);
+    if (!tick) return;
     c.simTime += c.speedFactor;
-    c.tickReference = now;
     drawClock(w);
     if (c.simTime > simTimeLimit) throw ProgramExit{1};
 }

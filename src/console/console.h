@@ -45,7 +45,9 @@ struct ConsoleState {
     uint16_t simDay = 10, simMonth = 6, simYear = 2001;
     uint32_t dayNumber = 1;
     uint16_t tickReference = 0;
-    int32_t clockReading = 0;  // the PC clock's reading of the pass, hundredths since midnight
+    // When the next tick can come: the PC clock's reading, in hundredths since its midnight,
+    // at which the hundredths will have moved ten on from the last tick, or a new second begins.
+    int32_t nextTickAt = 0;
     uint8_t lastDrawnSecond = 65;
     uint8_t lastDrawnMinute = 65;
 
@@ -129,9 +131,6 @@ SimTime nextDue(const World& w);
 // ScanMode::Checked: throws std::logic_error when a scan's due time is later than what is
 // really pending in its table, naming the table.
 void checkDueTimes(const World& w);
-// After the tables have been written wholesale (a resumed session): every scan runs on the
-// next pass and works its due time out afresh.
-void forgetDueTimes(World& w);
 void readMouse(World& w);  // into pointerX/Y and operatorMode; waits while a button is held
 void hidePointer(World& w);
 void showPointer(World& w);

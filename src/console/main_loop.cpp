@@ -173,15 +173,14 @@ void saveAtEndOfPass(World& w) {
 }
 
 // Nothing is due before the next tick of the clock: until then a pass without input does
-// nothing at all. The tick comes when the hundredths have moved ten on from the last tick, or
-// with a new second. 0 when the next pass may have work at once.
+// nothing at all. 0 when the next pass may have work at once, or has to take this pass's
+// click or key back out of operatorMode.
 int32_t quietUntil(const World& w) {
     const ConsoleState& c = w.console;
-    if (nextDue(w) <= c.simTime) return 0;
+    if (c.quitRequested || c.operatorMode != 0 || nextDue(w) <= c.simTime) return 0;
     // The blinking box of a pending start signal follows the real clock, not simulated time.
     if (c.aids && w.ilk.clickCount == 1 && w.ilk.selectedStart != 0) return 0;
-    const int tick = c.tickReference + ticksEvery <= 99 ? c.tickReference + ticksEvery : 100;
-    return c.clockReading - c.clockReading % 100 + tick;
+    return c.nextTickAt;
 }
 
 // One pass of the main loop; the order of the steps is the order in which the railway acts.
@@ -253,11 +252,6 @@ void checkDueTimes(const World& w) {
     check("line sections", L.lineSectionsDue, line);
     check("departures", L.departuresDue, departures);
     check("release timers", w.ilk.releaseTimersDue, release);
-}
-
-void forgetDueTimes(World& w) {
-    w.layout.trackSectionsDue = w.layout.lineSectionsDue = w.layout.departuresDue = 0;
-    w.ilk.releaseTimersDue = 0;
 }
 
 void mainLoop(World& w) {

@@ -80,6 +80,10 @@ struct LayoutTables {
     SimTime departuresDue = 0;
 };
 
+// After the tables have been written wholesale (a resumed session): every scan runs on the next
+// pass and works its due time out afresh.
+inline void forgetDueTimes(LayoutTables& L) { L.trackSectionsDue = L.lineSectionsDue = L.departuresDue = 0; }
+
 // The head and tail times of the sections, and the state of a line section (a train standing
 // on the line is noticed by the line scan).
 inline void setOccupyTime(LayoutTables& L, TrackSection& s, SimTime t) {

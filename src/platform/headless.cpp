@@ -160,9 +160,25 @@ CalendarDate HeadlessPlatform::today() {
 }
 
 void HeadlessPlatform::pass(bool) {
+    const int32_t quietUntil = takeQuietPromise();
+    onePass();
+    // The passes the program has promised to do nothing in are run here, without it: as long as
+    // no input has come for it and the clock has not reached the promised reading. (A reading
+    // more than two seconds ahead is taken for one across midnight and not trusted.)
+    for (;;) {
+        const int32_t clock = int32_t(ms_ % msPerDay / 10);
+        if (clock >= quietUntil || quietUntil - clock > 200 || !keys_.empty() || buttons_ != 0 || holdLeftMs_ >= 0 ||
+            lastFeedApplied_)
+            break;
+        onePass();
+    }
+}
+
+void HeadlessPlatform::onePass() {
     ++passes_;
     advance(stepMs_);
     const bool applied = feed();
+    lastFeedApplied_ = applied;
     // The script has ended once a whole pass has gone by with nothing left to give: the pass
     // after the last action still belongs to it, so that the program can act on that action.
     quietPasses_ = applied || !inputExhausted() ? 0 : quietPasses_ + 1;

@@ -100,6 +100,8 @@ private:
     // Returns true when it applied an action.
     bool feed();
     [[noreturn]] void endOfInput();
+    // What pass() does for one pass of the program's loop: the clock, the input, the hooks.
+    void onePass();
 
     CalendarDate date_;
     int64_t ms_;
@@ -117,6 +119,7 @@ private:
     bool graphicsOpen_ = false;
     bool graphicsEverOpened_ = false;
     int quietPasses_ = 0;
+    bool lastFeedApplied_ = false;
     int64_t passes_ = 0;
     std::string text_;
     std::vector<Tone> tones_;

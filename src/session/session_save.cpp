@@ -600,7 +600,8 @@ void applySession(World& w, const SavedSession& s) {
     w.exercise = s.exercise;
 
     // The scans' due times are not saved: they are worked out afresh from the tables.
-    forgetDueTimes(w);
+    forgetDueTimes(w.layout);
+    w.ilk.releaseTimersDue = 0;
     w.pc->setRandomState(s.randomState);
     w.pc->setClockState(s.clockDate, s.clockMs);
 
