@@ -44,6 +44,23 @@ void advanceClock(World& w) {
     if (c.simTime > simTimeLimit) throw ProgramExit{1};
 }
 
+namespace {
+
+// A readout's text on its bar. At the higher speeds the time of day changes at nearly every
+// tick, far more often than a window shows it or a snapshot takes it, so the framebuffer gets
+// it only when someone looks; the reference run draws it at once.
+void drawReadout(World& w, int slot, int x1, int y1, int x2, int y2, int x, int y, std::string_view text) {
+    Graphics& g = w.gfx();
+    if (w.console.scanMode == ScanMode::Full) {
+        g.bar(x1, y1, x2, y2);
+        g.outText(x, y, text);
+    } else {
+        g.deferReadout(slot, x1, y1, x2, y2, x, y, text);
+    }
+}
+
+}  // namespace
+
 void drawClock(World& w) {
     ConsoleState& c = w.console;
     Graphics& g = w.gfx();
@@ -54,9 +71,8 @@ void drawClock(World& w) {
     int elapsedMinutes = elapsed / tenthsPerMinute % 60;
     int elapsedHours = elapsed / tenthsPerHour;
     if (elapsedMinutes != c.lastDrawnMinute) {
-        g.bar(3, 16, 70, 35);
         g.setColor(White);
-        g.outText(18, 23, twoDigits(elapsedHours) + ":" + twoDigits(elapsedMinutes));
+        drawReadout(w, 1, 3, 16, 70, 35, 18, 23, twoDigits(elapsedHours) + ":" + twoDigits(elapsedMinutes));
         c.lastDrawnMinute = uint8_t(elapsedMinutes);
     }
 
@@ -64,9 +80,10 @@ void drawClock(World& w) {
     int minutes = c.simTime / tenthsPerMinute % 60;
     int hours = c.simTime / tenthsPerHour % 24;
     if (seconds != c.lastDrawnSecond) {
-        g.bar(3, 3, 70, 15);
         g.setColor(LightGreen);
-        g.outText(6, 6, twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds));
+        const char text[8] = {char('0' + hours / 10), char('0' + hours % 10), ':', char('0' + minutes / 10),
+                              char('0' + minutes % 10), ':', char('0' + seconds / 10), char('0' + seconds % 10)};
+        drawReadout(w, 0, 3, 3, 70, 15, 6, 6, std::string_view(text, sizeof text));
         c.lastDrawnSecond = uint8_t(seconds);
     }
 }

@@ -105,6 +105,8 @@ const uint8_t (*egaPalette())[3] { return palette; }
 Graphics::Graphics() = default;
 
 void Graphics::clear() {
+    for (Readout& r : readouts_) r.kept = false;
+    deferred_ = false;
     pixels_.fill(Black);
     penX_ = penY_ = 0;
 }
@@ -123,10 +125,14 @@ void Graphics::setTextStyle(int font, int size) {
     fontSize_ = size;
 }
 
-void Graphics::putPixel(int x, int y, int c) { plot(x, y, c & 15); }
+void Graphics::putPixel(int x, int y, int c) {
+    touch(x, y, x, y);
+    plot(x, y, c & 15);
+}
 
 int Graphics::getPixel(int x, int y) const {
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height)) return Black;
+    if (deferred_) const_cast<Graphics*>(this)->touchKept(x, y, x, y);
     return pixels_[y * width + x];
 }
 
@@ -145,7 +151,9 @@ void Graphics::fillSpan(int y, int x1, int x2) {
         std::fill(row + x1, row + x2 + 1, uint8_t(mask ? fillColour_ : Black));
         return;
     }
-    for (int x = x1; x <= x2; ++x) row[x] = (mask >> (7 - (x & 7))) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
+    uint8_t cell[8];
+    for (int i = 0; i < 8; ++i) cell[i] = (mask >> (7 - i)) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
+    for (int x = x1; x <= x2; ++x) row[x] = cell[x & 7];
 }
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
@@ -172,7 +180,10 @@ void Graphics::lineTo(int x, int y) {
     penY_ = y;
 }
 
-void Graphics::line(int x1, int y1, int x2, int y2) { drawLine(x1, y1, x2, y2, colour_, linePattern(lineStyle_)); }
+void Graphics::line(int x1, int y1, int x2, int y2) {
+    touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    drawLine(x1, y1, x2, y2, colour_, linePattern(lineStyle_));
+}
 
 void Graphics::rectangle(int x1, int y1, int x2, int y2) {
     line(x1, y1, x2, y1);
@@ -184,16 +195,19 @@ void Graphics::rectangle(int x1, int y1, int x2, int y2) {
 void Graphics::bar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    touch(x1, y1, x2, y2);
     for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) fillSpan(y, x1, x2);
 }
 
 void Graphics::circle(int x, int y, int radius) {
     if (radius < 0) return;
+    touch(x - radius, y - radius, x + radius, y + radius);
     for (auto [dx, dy] : circleShape(radius).outline) plot(x + dx, y + dy, colour_);
 }
 
 void Graphics::pieSlice(int x, int y, int startAngle, int endAngle, int radius) {
     if (radius < 0) return;
+    touch(x - radius, y - radius, x + radius, y + radius);
     int start = ((startAngle % 360) + 360) % 360;
     int sweep = endAngle - startAngle;
     if (sweep < 0) sweep = ((sweep % 360) + 360) % 360;
@@ -223,6 +237,7 @@ void Graphics::pieSlice(int x, int y, int startAngle, int endAngle, int radius) 
 void Graphics::floodFill(int x, int y, int borderColour) {
     borderColour &= 15;
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height)) return;
+    touch(0, 0, width - 1, height - 1);
     if (pixels_[y * width + x] == borderColour) return;
 
     // A pattern may paint pixels in the border colour or leave them as they were, so the
@@ -256,18 +271,79 @@ void Graphics::floodFill(int x, int y, int borderColour) {
     }
 }
 
-void Graphics::outText(int x, int y, std::string_view text) {
-    if (font_ == DefaultFont)
-        outBitmapText(x, y, text);
-    else
-        outStrokedText(x, y, text);
-}
-
 namespace {
 
 int bitmapScale(int size) { return size <= 1 ? 1 : std::min(size, 10); }
 
 }  // namespace
+
+void Graphics::outText(int x, int y, std::string_view text) {
+    if (font_ == DefaultFont) {
+        const int n = bitmapScale(fontSize_);
+        touch(x, y, x + 8 * n * int(text.size()) - 1, y + 8 * n - 1);
+        outBitmapText(x, y, text);
+    } else {
+        // Strokes may reach a little outside the text's width and height.
+        const int w = textWidth(text), h = textHeight(text);
+        touch(x - h, y - h, x + w + h, y + 2 * h);
+        outStrokedText(x, y, text);
+    }
+}
+
+void Graphics::deferReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const int n = bitmapScale(fontSize_);
+    const bool inside = font_ == DefaultFont && textX >= x1 && textY >= y1 &&
+                        textX + 8 * n * int(text.size()) - 1 <= x2 && textY + 8 * n - 1 <= y2;
+    if (slot < 0 || slot >= readoutSlots || !inside || text.size() > sizeof Readout::text) {
+        bar(x1, y1, x2, y2);
+        outText(textX, textY, text);
+        return;
+    }
+    Readout& r = readouts_[slot];
+    // The new bar covers a kept readout of the slot with the same bar, text and all.
+    if (r.kept && (r.x1 != x1 || r.y1 != y1 || r.x2 != x2 || r.y2 != y2)) drawReadout(r);
+    r.kept = false;
+    touch(x1, y1, x2, y2);
+    r = Readout{true, x1, y1, x2, y2, textX, textY, colour_, fillPattern_, fillColour_, font_, fontSize_,
+                uint8_t(text.size()), {}};
+    std::copy(text.begin(), text.end(), r.text);
+    deferred_ = true;
+}
+
+void Graphics::touchKept(int x1, int y1, int x2, int y2) {
+    bool kept = false;
+    for (Readout& r : readouts_) {
+        if (r.kept && x1 <= r.x2 && r.x1 <= x2 && y1 <= r.y2 && r.y1 <= y2) drawReadout(r);
+        kept = kept || r.kept;
+    }
+    deferred_ = kept;
+}
+
+void Graphics::drawReadout(Readout& r) {
+    r.kept = false;
+    const int colour = colour_, pattern = fillPattern_, fill = fillColour_, font = font_, size = fontSize_;
+    colour_ = r.colour;
+    fillPattern_ = r.fillPattern;
+    fillColour_ = r.fillColour;
+    font_ = r.font;
+    fontSize_ = r.fontSize;
+    bar(r.x1, r.y1, r.x2, r.y2);
+    outText(r.textX, r.textY, std::string_view(r.text, r.length));
+    colour_ = colour;
+    fillPattern_ = pattern;
+    fillColour_ = fill;
+    font_ = font;
+    fontSize_ = size;
+}
+
+void Graphics::drawDeferred() const {
+    Graphics& g = const_cast<Graphics&>(*this);
+    for (Readout& r : g.readouts_)
+        if (r.kept) g.drawReadout(r);
+    g.deferred_ = false;
+}
 
 void Graphics::outBitmapText(int x, int y, std::string_view text) {
     const int n = bitmapScale(fontSize_);
@@ -282,6 +358,51 @@ void Graphics::outBitmapText(int x, int y, std::string_view text) {
     }
 }
 
+const Graphics::GlyphPixels& Graphics::glyphPixels(int index) {
+    StrokedSize* sized = nullptr;
+    for (StrokedSize& k : strokedSizes_)
+        if (k.font == font_ && k.size == fontSize_) sized = &k;
+    const StrokeFont& f = *strokeFont(font_);
+    const StrokeFontData& d = *f.data;
+    if (!sized) {
+        strokedSizes_.push_back({font_, fontSize_, std::vector<GlyphPixels>(std::size_t(d.glyphCount))});
+        sized = &strokedSizes_.back();
+    }
+    GlyphPixels& cached = sized->glyphs[std::size_t(index)];
+    if (cached.known) return cached;
+    cached.known = true;
+    // The strokes as they would be drawn at (0, 0), line by line.
+    const StrokeScale s = strokeScale(f, fontSize_);
+    const StrokeGlyph& g = d.glyphs[index];
+    auto stroke = [&](int x1, int y1, int x2, int y2) {
+        int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+        int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            cached.pixels.emplace_back(int16_t(x1), int16_t(y1));
+            if (x1 == x2 && y1 == y2) break;
+            int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x1 += sx; }
+            if (e2 <= dx) { err += dx; y1 += sy; }
+        }
+    };
+    bool penDown = false;
+    int lastX = 0, lastY = 0;
+    for (uint32_t p = g.firstPoint; p < g.firstPoint + g.pointCount; ++p) {
+        const StrokePoint& v = d.points[p];
+        if (v.x == StrokePoint::penUp) {
+            penDown = false;
+            continue;
+        }
+        int px = scaledDown(v.x - g.left, s.x), py = scaled(v.y - f.top, s.y);
+        stroke(penDown ? lastX : px, penDown ? lastY : py, px, py);
+        lastX = px;
+        lastY = py;
+        penDown = true;
+    }
+    return cached;
+}
+
 void Graphics::outStrokedText(int x, int y, std::string_view text) {
     const StrokeFont& f = *strokeFont(font_);
     const StrokeFontData& d = *f.data;
@@ -289,22 +410,8 @@ void Graphics::outStrokedText(int x, int y, std::string_view text) {
     for (unsigned char c : text) {
         int index = int(c) - d.firstChar;
         if (index < 0 || index >= d.glyphCount) continue;
-        const StrokeGlyph& g = d.glyphs[index];
-        bool penDown = false;
-        int lastX = 0, lastY = 0;
-        for (uint32_t p = g.firstPoint; p < g.firstPoint + g.pointCount; ++p) {
-            const StrokePoint& v = d.points[p];
-            if (v.x == StrokePoint::penUp) {
-                penDown = false;
-                continue;
-            }
-            int px = x + scaledDown(v.x - g.left, s.x), py = y + scaled(v.y - f.top, s.y);
-            drawLine(penDown ? lastX : px, penDown ? lastY : py, px, py, colour_, solidPattern);
-            lastX = px;
-            lastY = py;
-            penDown = true;
-        }
-        x += scaled(g.right - g.left, s.x);
+        for (auto [dx, dy] : glyphPixels(index).pixels) plot(x + dx, y + dy, colour_);
+        x += scaled(d.glyphs[index].right - d.glyphs[index].left, s.x);
     }
 }
 

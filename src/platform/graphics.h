@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 enum Colour : uint8_t {
     Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGray = 7,
@@ -75,9 +76,51 @@ public:
     int textWidth(std::string_view text) const;
     int textHeight(std::string_view text) const;
 
-    const uint8_t* pixels() const { return pixels_.data(); }
+    const uint8_t* pixels() const {
+        if (deferred_) drawDeferred();
+        return pixels_.data();
+    }
+
+    // A readout that changes far more often than anyone looks at it (the clock, ten times a
+    // second at the highest speed): `bar(x1, y1, x2, y2)` in the fill style and `outText(textX,
+    // textY, text)` in the colour and text style set now, kept in `slot` (0..1) and drawn only
+    // when the framebuffer is next read, or drawn on where the bar lies; a later readout in
+    // the slot, which covers it whole, replaces it. The picture is at every moment the one the
+    // two calls made at once would give. Text that would leave the bar is drawn at once.
+    void deferReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);
 
 private:
+    struct Readout {
+        bool kept = false;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0, textX = 0, textY = 0;
+        int colour = 0, fillPattern = 0, fillColour = 0, font = 0, fontSize = 0;
+        uint8_t length = 0;
+        char text[24] = {};
+    };
+    static constexpr int readoutSlots = 2;
+
+    // The pixels a stroked glyph's strokes set, relative to where it is drawn: lines land on
+    // the same pixels wherever they start, so each glyph at each size is worked out once.
+    struct GlyphPixels {
+        bool known = false;
+        std::vector<std::pair<int16_t, int16_t>> pixels;
+    };
+    struct StrokedSize {
+        int font = 0, size = 0;
+        std::vector<GlyphPixels> glyphs;  // by index in the font's glyph table
+    };
+    const GlyphPixels& glyphPixels(int index);
+
+    // Draws the kept readouts that the area x1..x2 x y1..y2 (inclusive) overlaps, before
+    // anything else is drawn there or read from there.
+    void touch(int x1, int y1, int x2, int y2) {
+        if (deferred_) touchKept(x1, y1, x2, y2);
+    }
+    void touchKept(int x1, int y1, int x2, int y2);
+    void drawReadout(Readout& r);
+    // Logically const: the picture does not change, it only gets into the framebuffer.
+    void drawDeferred() const;
+
     void plot(int x, int y, int colour) {
         if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height)) pixels_[y * width + x] = uint8_t(colour);
     }
@@ -96,4 +139,7 @@ private:
     int fontSize_ = 1;
     int penX_ = 0;
     int penY_ = 0;
+    Readout readouts_[readoutSlots];
+    bool deferred_ = false;  // a readout is kept
+    std::vector<StrokedSize> strokedSizes_;
 };
