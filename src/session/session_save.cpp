@@ -225,7 +225,7 @@ void visit(A& a, Parts& p) {
     a(p.clockMs);
     a(p.randomState);
 
-    // Not saved: the pass's own readings and mode (clockReading, operatorMode, elementId), the
+    // Not saved: the pass's own readings and mode (nextTickAt, operatorMode, elementId), the
     // scan mode of the command line, and what only the screen shows (the last drawn clock
     // figures, the place, key help page, quit prompt, pending mark and countdowns), which a
     // resumed run draws afresh.
@@ -283,6 +283,8 @@ void visit(A& a, Parts& p) {
         a(t.kind);
     }
     for (bool& f : il.signalFailed) a(f);
+    // Not saved: the release timers' due time, which the scan works out afresh like those of
+    // the layout's tables.
 
     TrafficState& tr = p.traffic;
     for (DepotState& d : tr.depots) {
