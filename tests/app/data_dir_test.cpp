@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "app/data_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,7 @@ void write(const fs::path& p, const std::string& text) {
 }
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("stavadlo-datadir-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("datadir-" + name);
     return dir;
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 // The pixels of a screen rectangle, corners inclusive, row by row.
 inline std::vector<uint8_t> screenArea(const Graphics& g, int x1, int y1, int x2, int y2) {
@@ -37,13 +38,11 @@ inline int countColour(const Graphics& g, int x1, int y1, int x2, int y2, int co
 // build or of another, run at the same time.
 inline std::string freshTestDir(const std::string& name) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = name + "-" + std::to_string(getpid());
+    std::string unique = name;
     if (test) unique += std::string("-") + test->test_suite_name() + "-" + test->name();
     for (char& ch : unique)
         if (ch == '/') ch = '_';
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-console-" + unique);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("console-" + unique);
     return dir.string();
 }
 

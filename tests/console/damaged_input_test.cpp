@@ -19,6 +19,7 @@
 #include "common/world.h"
 #include "layout/records.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -44,9 +45,7 @@ void put(const fs::path& p, const Bytes& b) {
 }
 
 fs::path freshCopy(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("stavadlo-damaged-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("damaged-" + name);
     for (const char* f : dataFiles) fs::copy_file(railwayData() / f, dir / f);
     return dir;
 }

@@ -11,13 +11,12 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 std::string freshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-screens-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("screens-" + name);
     return dir.string();
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ public:
 
 private:
     static fs::path workDir() {
-        const fs::path d = fs::temp_directory_path() / "stavadlo-ilk-shift";
-        fs::remove_all(d);
-        fs::create_directories(d);
+        const fs::path d = scratchDir("ilk-shift");
         for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
             fs::copy_file(dataDir() / f, d / f);
         return d;

@@ -10,6 +10,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace ilk {
 
@@ -154,9 +155,7 @@ public:
 
 private:
     static std::string freshDir(const std::string& name) {
-        auto d = std::filesystem::temp_directory_path() / ("stavadlo-ilk-" + name);
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
+        const std::filesystem::path d = scratchDir("ilk-" + name);
         return d.string();
     }
 

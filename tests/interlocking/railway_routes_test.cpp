@@ -9,6 +9,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ private:
     static std::string freshDir(const std::string& name) {
         const char* env = std::getenv("STAVADLO_DATA");
         const fs::path data = env ? fs::path(env) : fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-        const fs::path d = fs::temp_directory_path() / ("stavadlo-railway-routes-" + name);
-        fs::remove_all(d);
-        fs::create_directories(d);
+        const std::filesystem::path d = scratchDir("railway-routes-" + name);
         for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
             fs::copy_file(data / f, d / f);
         return d.string();

@@ -9,6 +9,7 @@
 #include "kvac/kvac.h"
 #include "kvac/routes.h"
 #include "tests/interlocking/ilk_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -284,9 +285,7 @@ TEST(RouteSource, MalformedEntriesAreNamed) {
 }
 
 TEST(RouteSource, FaultyTableWritesNoFile) {
-    auto dir = std::filesystem::temp_directory_path() / "stavadlo-routes-source";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("routes-source");
     std::ofstream(dir / "routes.toml") << "[[route]]\nstart = 1\nend = 104\npath = [2, 2]\ntarget = 201\n";
     CompileContext ctx;
     ctx.dataDir = ctx.outDir = dir.string();

@@ -12,17 +12,13 @@
 #include "layout/diagram.h"
 #include "layout/records.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 std::string freshDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("stavadlo-layout-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return scratchDir("layout-" + std::string(info->test_suite_name()) + "-" + info->name()).string();
 }
 
 TrackSection track(char state, int x1, int y1, int x2, int y2, int x3 = 0, int y3 = 0) {

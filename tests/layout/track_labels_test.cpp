@@ -16,6 +16,7 @@
 #include "layout/records.h"
 #include "platform/headless.h"
 #include "tests/traffic/traffic_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ fs::path dataDir() {
 }
 
 std::string copyOfTheRailway(const std::string& name) {
-    const fs::path d = fs::temp_directory_path() / ("stavadlo-labels-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
+    const std::filesystem::path d = scratchDir("labels-" + name);
     for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(dataDir() / f, d / f);
     return d.string();
 }

@@ -7,13 +7,12 @@
 
 #include "common/types.h"
 #include "platform/files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 std::string freshDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-files-" + std::string(name));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("files-" + std::string(name));
     return dir.string();
 }
 

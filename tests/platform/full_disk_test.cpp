@@ -19,6 +19,7 @@
 
 #include "common/world.h"
 #include "report/report.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +43,7 @@ std::string slurp(const fs::path& p) {
 }
 
 fs::path workDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("stavadlo-fulldisk-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("fulldisk-" + name);
     for (const char* f : dataFiles) fs::copy_file(railwayData() / f, dir / f);
     return dir;
 }

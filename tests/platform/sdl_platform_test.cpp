@@ -10,6 +10,7 @@
 #include "common/types.h"
 #include "common/world.h"
 #include "platform/backend/sdl_platform.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -173,9 +174,7 @@ TEST(SdlWindowClose, DuringThePauseEndsTheProgramInOrder) {
     namespace fs = std::filesystem;
     const char* data = std::getenv("STAVADLO_DATA");
     const fs::path from = data ? fs::path(data) : fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-    const fs::path dir = fs::temp_directory_path() / ("stavadlo-sdl-pause-close-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("sdl-pause-close");
     for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(from / f, dir / f);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

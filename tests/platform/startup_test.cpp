@@ -12,6 +12,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,7 @@ fs::path program() { return fs::path(STAVADLO_BINARY_DIR) / "stavadlo"; }
 
 // A working directory with the railway's six data files, less the one named.
 fs::path workDir(const std::string& name, const std::string& without = "") {
-    fs::path dir = fs::temp_directory_path() / ("stavadlo-startup-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("startup-" + name);
     for (const char* f : dataFiles)
         if (f != without) fs::copy_file(railwayData() / f, dir / f);
     return dir;

@@ -7,6 +7,7 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ protected:
     }
     static std::string makeDir() {
         // ctest runs each case in its own process, side by side.
-        auto d = std::filesystem::temp_directory_path() / ("stavadlo-lookup-" + std::to_string(getpid()));
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
+        const std::filesystem::path d = scratchDir("lookup");
         return d.string();
     }
     std::string dir_;

@@ -11,13 +11,12 @@
 #include "platform/headless.h"
 #include "timetable/calendar.h"
 #include "timetable/trainsets.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 std::string freshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-trainsets-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("trainsets-" + name);
     return dir.string();
 }
 

@@ -9,13 +9,12 @@
 
 #include "common/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 std::string freshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-windows-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("windows-" + name);
     return dir.string();
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "kvac/kvac.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +24,7 @@ std::string readText(const fs::path& p) {
 
 // A copy of data/ with one text replaced in one source.
 fs::path spoiltData(const std::string& name, const std::string& source, const std::string& from, const std::string& to) {
-    const fs::path dir = fs::temp_directory_path() / ("stavadlo-agreement-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("agreement-" + name);
     fs::copy(fs::path(STAVADLO_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
     fs::create_directories(dir / "out");
     std::string text = readText(dir / "data" / source);

@@ -13,6 +13,7 @@
 
 #include "kvac/kvac.h"
 #include "tests/support/test_names.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ struct Result {
 
 // Compiles a copy of data/ with the edit made, as kvac does: layout, routes, timetable.
 Result compileWith(const std::string& name, const Edit& e) {
-    const fs::path dir = fs::temp_directory_path() / ("stavadlo-edges-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("edges-" + name);
     fs::copy(fs::path(STAVADLO_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
     const fs::path source = dir / "data" / e.file;
     std::stringstream text;

@@ -17,6 +17,7 @@
 #include "report/report.h"
 #include "tests/support/test_names.h"
 #include "tests/timetable/graph_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ struct Expected {
 class GraphRun : public testing::Test {
 protected:
     GraphRun() {
-        dir = fs::temp_directory_path() /
-              ("stavadlo-graph-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratchDir(std::string("graph-") + testing::UnitTest::GetInstance()->current_test_info()->name());
         auto tables = layout();
         Bytes tru;
         for (int k = 1; k <= lineSectionCount; ++k) encodeLineSection(tables->lineSections[k], tru);

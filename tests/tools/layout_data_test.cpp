@@ -15,6 +15,7 @@
 #include "kvac/layout_source.h"
 #include "platform/headless.h"
 #include "tests/support/test_names.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +23,6 @@ namespace {
 
 const std::string sourceData = STAVADLO_SOURCE_DIR "/data";
 
-std::string scratchDir(const std::string& name) {
-    const fs::path p = fs::temp_directory_path() / ("stavadlo_layout_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p.string();
-}
 
 Bytes readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +39,7 @@ std::string readText(const std::string& path) {
 // The compiled railway, once for all tests of this file.
 const std::string& compiled() {
     static const std::string dir = [] {
-        const std::string out = scratchDir("compiled");
+        const std::string out = scratchDir("layout-data-compiled");
         auto ctx = std::make_unique<CompileContext>();
         ctx->dataDir = sourceData;
         ctx->outDir = out;
@@ -103,7 +98,7 @@ TEST(LayoutCompiler, WritesIndexesTheSourcesLeaveOutAsEmptySections) {
 // The built compiler: a mistyped option is refused before anything is written, rather than
 // compiling from and into the defaults as if it had not been given.
 TEST(LayoutCompiler, TheCommandLineRefusesWhatItDoesNotKnow) {
-    const std::string out = scratchDir("cli");
+    const std::string out = scratchDir("layout-data-cli");
     const std::string kvac = std::string(STAVADLO_BINARY_DIR) + "/kvac";
     const auto run = [&](const std::string& args) {
         const std::string command = "cd '" + out + "' && '" + kvac + "' " + args + " >/dev/null 2>&1";
@@ -133,7 +128,7 @@ TEST(LayoutCompiler, EveryClickableElementIsDrawnInsideItsRectangle) {
 }
 
 TEST(LayoutCompiler, AFaultInASourceStopsItWithThePlaceNamed) {
-    const std::string data = scratchDir("faulty_data"), out = scratchDir("faulty_out");
+    const std::string data = scratchDir("layout-data-faulty_data"), out = scratchDir("layout-data-faulty_out");
     fs::create_directories(data + "/layout");
     for (const char* f : {"track_sections", "line_sections", "signals", "station_tracks"}) {
         std::string text = readText(sourceData + "/layout/" + f + ".toml");

@@ -9,6 +9,7 @@
 #include "kvac/kvac.h"
 #include "kvac/routes.h"
 #include "kvac/timetable.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ struct Railway {
     std::vector<RouteDefinition> routes;
     Railway() {
         ctx.dataDir = std::string(STAVADLO_SOURCE_DIR) + "/data";
-        ctx.outDir = (std::filesystem::temp_directory_path() / "stavadlo-timetable-check").string();
-        std::filesystem::create_directories(ctx.outDir);
+        ctx.outDir = scratchDir("timetable-check").string();
         compileLayout(ctx);
         std::vector<std::string> errors;
         routes = parseRoutes(readSource("routes.toml"), "routes.toml", errors);

@@ -7,18 +7,17 @@
 #include "common/world.h"
 #include "platform/headless.h"
 #include "tests/support/test_names.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 // A directory of its own for every test, also when test processes run side by side.
 std::string freshDir() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::to_string(getpid()) + "-" + test->test_suite_name() + "-" + test->name();
+    std::string unique = std::string(test->test_suite_name()) + "-" + test->name();
     for (char& ch : unique)
         if (ch == '/') ch = '_';
-    auto dir = std::filesystem::temp_directory_path() / ("stavadlo-protocol-" + unique);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratchDir("protocol-" + unique);
     return dir.string();
 }
 

@@ -20,12 +20,11 @@
 #include "common/world.h"
 #include "console/hit_tables.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 // A working directory of its own, also when the tests of another build run at the same time.
 inline std::string freshTrafficDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("stavadlo-traffic-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
+    const std::filesystem::path d = scratchDir("traffic-" + name);
     return d.string();
 }
 
