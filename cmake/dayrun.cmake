@@ -13,3 +13,8 @@ add_test(NAME day_thirty
   COMMAND stavadlo-day --data ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo --work ${CMAKE_CURRENT_BINARY_DIR}/day-runs-30
           --dates 10.06.2001 --hours 5 --length 720)
 set_tests_properties(day_thirty PROPERTIES LABELS day TIMEOUT 600)
+# The matrix again with the reference that runs every scan on every pass: the same outputs.
+add_test(NAME day_matrix_scans
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_scans.sh $<TARGET_FILE:stavadlo-day>
+          ${CMAKE_CURRENT_BINARY_DIR}/share/stavadlo ${CMAKE_CURRENT_BINARY_DIR}/day-runs-scans)
+set_tests_properties(day_matrix_scans PROPERTIES LABELS day TIMEOUT 3600)

@@ -333,6 +333,86 @@ TEST(Graphics, FloodFillFromABorderPixelOrOffScreenDoesNothing) {
     EXPECT_EQ(countColour(g, Yellow), 0);
 }
 
+// --- readouts drawn when looked at ---
+
+// Drawing that follows a readout, each touching its bar somewhere (or the whole screen).
+struct AfterReadout {
+    const char* name;
+    void (*draw)(Graphics& g);
+};
+
+// Two readouts as the clock keeps them, in the styles it draws them in, and `after` drawn
+// over them in a style of its own. With `deferred` the readouts are kept.
+void readoutsThen(Graphics& g, bool deferred, void (*after)(Graphics&)) {
+    g.setTextStyle(DefaultFont, 1);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGreen);
+    for (const char* text : {"05:00:00", "05:00:01"}) {
+        if (deferred) {
+            g.deferReadout(0, 3, 3, 70, 15, 6, 6, text);
+        } else {
+            g.bar(3, 3, 70, 15);
+            g.outText(6, 6, text);
+        }
+    }
+    g.setColor(White);
+    if (deferred)
+        g.deferReadout(1, 3, 16, 70, 35, 18, 23, "00:00");
+    else {
+        g.bar(3, 16, 70, 35);
+        g.outText(18, 23, "00:00");
+    }
+    g.setColor(Yellow);
+    g.setFillStyle(InterleaveFill, Red);
+    g.setTextStyle(SmallFont, 4);
+    if (after) after(g);
+}
+
+class Readout : public testing::TestWithParam<AfterReadout> {};
+
+TEST_P(Readout, KeptUntilLookedAtGivesThePictureOfDrawingItAtOnce) {
+    Graphics now, kept;
+    readoutsThen(now, false, GetParam().draw);
+    readoutsThen(kept, true, GetParam().draw);
+    // The drawing style after it is the caller's, as if the readouts had been drawn.
+    EXPECT_EQ(kept.color(), now.color());
+    EXPECT_EQ(kept.fillPattern(), now.fillPattern());
+    EXPECT_EQ(kept.font(), now.font());
+    EXPECT_EQ(window(kept, 0, 0, 80, 40), window(now, 0, 0, 80, 40));
+    EXPECT_TRUE(std::equal(kept.pixels(), kept.pixels() + Graphics::width * Graphics::height, now.pixels()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, Readout, testing::Values(
+    AfterReadout{"nothing", nullptr},
+    AfterReadout{"bar_over_both", [](Graphics& g) { g.bar(10, 10, 30, 20); }},
+    AfterReadout{"bar_beside", [](Graphics& g) { g.bar(100, 10, 130, 20); }},
+    AfterReadout{"pixel_on_a_digit", [](Graphics& g) { g.putPixel(8, 8, Blue); }},
+    AfterReadout{"line_through", [](Graphics& g) { g.line(0, 0, 79, 39); }},
+    AfterReadout{"rectangle_round", [](Graphics& g) { g.rectangle(1, 1, 72, 67); }},
+    AfterReadout{"circle", [](Graphics& g) { g.circle(40, 20, 6); }},
+    AfterReadout{"pie_slice", [](Graphics& g) { g.pieSlice(20, 10, 0, 360, 4); }},
+    AfterReadout{"bitmap_text", [](Graphics& g) { g.setTextStyle(DefaultFont, 1); g.outText(30, 8, "ab"); }},
+    AfterReadout{"stroked_text", [](Graphics& g) { g.outText(10, 5, "Vlak"); }},
+    AfterReadout{"flood_fill", [](Graphics& g) { g.floodFill(75, 5, White); }},
+    AfterReadout{"read_then_bar", [](Graphics& g) { g.setColor(g.getPixel(9, 9)); g.bar(9, 9, 12, 12); }},
+    AfterReadout{"clear", [](Graphics& g) { g.clear(); }},
+    AfterReadout{"another_readout_over_it", [](Graphics& g) { g.deferReadout(1, 3, 3, 70, 35, 10, 10, "x"); }}),
+    [](const testing::TestParamInfo<AfterReadout>& i) { return std::string(i.param.name); });
+
+TEST(Graphics, ReadoutLeavingItsBarIsDrawnAtOnce) {
+    Graphics g;
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(White);
+    g.deferReadout(1, 3, 16, 70, 35, 18, 23, "100:00:00");  // longer than the bar
+    g.setColor(Black);
+    EXPECT_EQ(g.getPixel(69, 23 + 3), DarkGray);
+    // Past the bar's right edge the text stands on the black screen.
+    int white = 0;
+    for (int x = 71; x < 100; ++x)
+        for (int y = 23; y < 31; ++y) white += g.getPixel(x, y) == White;
+    EXPECT_GT(white, 0);
+}
+
 // --- snapshots ---
 
 struct DecodedPng {
