@@ -67,19 +67,19 @@ void drawClock(World& w) {
     g.setTextStyle(DefaultFont, 1);
     g.setFillStyle(SolidFill, DarkGray);
 
-    SimTime elapsed = c.simTime - SimTime(c.startHour) * tenthsPerHour;
-    int elapsedMinutes = elapsed / tenthsPerMinute % 60;
-    int elapsedHours = elapsed / tenthsPerHour;
+    const SimTime elapsed = c.simTime - SimTime(c.startHour) * tenthsPerHour;
+    const int elapsedMinutes = elapsed / tenthsPerMinute % 60;
     if (elapsedMinutes != c.lastDrawnMinute) {
         g.setColor(White);
-        drawReadout(w, 1, 3, 16, 70, 35, 18, 23, twoDigits(elapsedHours) + ":" + twoDigits(elapsedMinutes));
+        drawReadout(w, 1, 3, 16, 70, 35, 18, 23, twoDigits(elapsed / tenthsPerHour) + ":" + twoDigits(elapsedMinutes));
         c.lastDrawnMinute = uint8_t(elapsedMinutes);
     }
 
-    int seconds = c.simTime / tenthsPerSecond % 60;
-    int minutes = c.simTime / tenthsPerMinute % 60;
-    int hours = c.simTime / tenthsPerHour % 24;
+    // Simulated time never runs below 0, so the figures come from the whole seconds.
+    const SimTime second = c.simTime / tenthsPerSecond;
+    const int seconds = second % 60;
     if (seconds != c.lastDrawnSecond) {
+        const int minutes = second / 60 % 60, hours = second / 3600 % 24;
         g.setColor(LightGreen);
         const char text[8] = {char('0' + hours / 10), char('0' + hours % 10), ':', char('0' + minutes / 10),
                               char('0' + minutes % 10), ':', char('0' + seconds / 10), char('0' + seconds % 10)};

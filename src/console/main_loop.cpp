@@ -172,6 +172,30 @@ void saveAtEndOfPass(World& w) {
     }
 }
 
+// A scan whose due time has not come would find nothing to fire. Each due time is taken afresh
+// right after its scan; what the later steps write comes in through the setters.
+void scanWhenDue(World& w) {
+    const SimTime now = w.console.simTime;
+    LayoutTables& L = w.layout;
+    if (w.console.scanMode == ScanMode::Checked) checkDueTimes(w);
+    if (now >= L.trackSectionsDue) {
+        scanTrackSections(w);
+        L.trackSectionsDue = earliestTrackSectionTime(L);
+    }
+    if (now >= L.lineSectionsDue) {
+        const SimTime notices = scanLineSections(w);
+        L.lineSectionsDue = std::min(notices, earliestLineSectionTime(L));
+    }
+    if (now >= L.departuresDue) {
+        departureCheck(w);
+        L.departuresDue = earliestDepartureDue(L);
+    }
+    if (now >= w.ilk.releaseTimersDue) {
+        scanReleaseTimers(w);
+        w.ilk.releaseTimersDue = earliestExpiry(w.ilk);
+    }
+}
+
 // Nothing is due before the next tick of the clock: until then a pass without input does
 // nothing at all. 0 when the next pass may have work at once, or has to take this pass's
 // click or key back out of operatorMode.
@@ -197,13 +221,15 @@ void mainLoopPass(World& w) {
     advanceClock(w);
     advanceDate(w);
     runExercise(w);
-    // A scan whose due time has not come would find nothing to fire.
     const bool full = c.scanMode == ScanMode::Full;
-    if (c.scanMode == ScanMode::Checked) checkDueTimes(w);
-    if (full || c.simTime >= w.layout.trackSectionsDue) scanTrackSections(w);
-    if (full || c.simTime >= w.layout.lineSectionsDue) scanLineSections(w);
-    if (full || c.simTime >= w.layout.departuresDue) departureCheck(w);
-    if (full || c.simTime >= w.ilk.releaseTimersDue) scanReleaseTimers(w);
+    if (full) {
+        scanTrackSections(w);
+        scanLineSections(w);
+        departureCheck(w);
+        scanReleaseTimers(w);
+    } else {
+        scanWhenDue(w);
+    }
     scanClearTimers(w);
     serveDepotPrompt(w, 0);
     serveDepotPrompt(w, 1);
@@ -235,13 +261,8 @@ SimTime nextDue(const World& w) {
 
 void checkDueTimes(const World& w) {
     const LayoutTables& L = w.layout;
-    SimTime track = idleTime, line = standingNoticeDue(w), departures = idleTime, release = idleTime;
-    for (int i = 1; i <= trackSectionCount; ++i)
-        track = std::min({track, L.trackSections[i].occupyTime, L.trackSections[i].freeTime});
-    for (int i = 1; i <= simulatedLineSections; ++i)
-        line = std::min({line, L.lineSections[i].occupyTime, L.lineSections[i].freeTime});
-    for (int i = 1; i <= stationTrackCount; ++i) departures = std::min(departures, departureDue(L.stationTracks[i]));
-    for (int i = 1; i <= releaseTimerSlots; ++i) release = std::min(release, w.ilk.releaseTimers[i].expiry);
+    const SimTime track = earliestTrackSectionTime(L), departures = earliestDepartureDue(L);
+    const SimTime line = std::min(standingNoticeDue(w), earliestLineSectionTime(L)), release = earliestExpiry(w.ilk);
     auto check = [&](const char* what, SimTime cached, SimTime pending) {
         if (cached <= pending) return;
         throw std::logic_error(std::string("due time of the ") + what + " is " + std::to_string(cached) +

@@ -174,3 +174,5 @@ void showDelayCountdown(World& w, char kind, int seconds);
 bool lineHeldByReleaseDelay(const World& w, int line);
 // The main loop's release-timer scan over slots 1..20.
 void scanReleaseTimers(World& w);
+// The earliest expiry of the release timers, idleTime when none runs.
+SimTime earliestExpiry(const InterlockingState& ilk);

@@ -277,10 +277,12 @@ void showDelayCountdown(World& w, char kind, int seconds) {
 }
 
 void scanReleaseTimers(World& w) {
-    InterlockingState& ilk = w.ilk;
-    ilk.releaseTimersDue = idleTime;
-    for (int i = 1; i <= releaseTimerSlots; ++i) {
-        if (ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
-        ilk.releaseTimersDue = std::min(ilk.releaseTimersDue, ilk.releaseTimers[i].expiry);
-    }
+    for (int i = 1; i <= releaseTimerSlots; ++i)
+        if (w.ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
+}
+
+SimTime earliestExpiry(const InterlockingState& ilk) {
+    SimTime due = idleTime;
+    for (int i = 1; i <= releaseTimerSlots; ++i) due = std::min(due, ilk.releaseTimers[i].expiry);
+    return due;
 }

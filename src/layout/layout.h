@@ -72,13 +72,22 @@ struct LayoutTables {
     StationTrack stationTracks[stationTrackCount + 1];
 
     // When the main loop's scans of these tables can next have anything to do: never later
-    // than the earliest pending time of the records, 0 when not known. Each scan sets its own
-    // afresh; every other write that could bring one forward goes through the setters below,
-    // so that a scan whose time has not come may be left out without changing anything.
+    // than the earliest pending time of the records, 0 when not known. The main loop sets each
+    // afresh after its scan; every other write that could bring one forward goes through the
+    // setters below, so that a scan whose time has not come may be left out without changing
+    // anything.
     SimTime trackSectionsDue = 0;
     SimTime lineSectionsDue = 0;  // the line sections' times and the notices of standing trains
     SimTime departuresDue = 0;
+
+    // Where findSignal last found each element id; it checks the entry before it trusts it.
+    mutable uint8_t signalOfElement[256] = {};
 };
+
+// The earliest pending times as the tables hold them now.
+SimTime earliestTrackSectionTime(const LayoutTables& L);
+SimTime earliestLineSectionTime(const LayoutTables& L);  // the simulated line sections
+SimTime earliestDepartureDue(const LayoutTables& L);
 
 // After the tables have been written wholesale (a resumed session): every scan runs on the next
 // pass and works its due time out afresh.

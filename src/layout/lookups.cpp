@@ -1,6 +1,8 @@
 // Element id to table index. Each lookup scans the whole table and takes the first match;
 // entries the file did not fill are all zero, so id 0 is answered with "none" rather than
 // with the first empty entry.
+#include <algorithm>
+
 #include "common/world.h"
 
 int findTrackSectionOfStationTrack(const World& w, int id) {
@@ -19,8 +21,19 @@ int findStationTrack(const World& w, int id) {
 
 int findSignal(const World& w, int id) {
     if (id == 0) return 0;
+    // Ids are unique in the table and never change while the program runs, so the entry found
+    // last time is the first match as long as it still holds the id.
+    const LayoutTables& L = w.layout;
+    const bool indexed = 0 < id && id < 256;
+    if (indexed) {
+        const int k = L.signalOfElement[id];
+        if (k != 0 && L.signals[k].elementId == id) return k;
+    }
     for (int i = 1; i <= signalCount; ++i)
-        if (w.layout.signals[i].elementId == id) return i;
+        if (L.signals[i].elementId == id) {
+            if (indexed) L.signalOfElement[id] = uint8_t(i);
+            return i;
+        }
     return 0;
 }
 
@@ -29,4 +42,24 @@ int findStationTrackIdOfSection(const World& w, int section) {
     for (int i = 1; i <= stationTrackCount; ++i)
         if (w.layout.stationTracks[i].section == section) return w.layout.stationTracks[i].elementId;
     return 0;
+}
+
+SimTime earliestTrackSectionTime(const LayoutTables& L) {
+    SimTime due = idleTime;
+    for (int i = 1; i <= trackSectionCount; ++i)
+        due = std::min(due, std::min(L.trackSections[i].occupyTime, L.trackSections[i].freeTime));
+    return due;
+}
+
+SimTime earliestLineSectionTime(const LayoutTables& L) {
+    SimTime due = idleTime;
+    for (int i = 1; i <= simulatedLineSections; ++i)
+        due = std::min(due, std::min(L.lineSections[i].occupyTime, L.lineSections[i].freeTime));
+    return due;
+}
+
+SimTime earliestDepartureDue(const LayoutTables& L) {
+    SimTime due = idleTime;
+    for (int i = 1; i <= stationTrackCount; ++i) due = std::min(due, departureDue(L.stationTracks[i]));
+    return due;
 }

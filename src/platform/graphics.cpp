@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,7 @@ void Graphics::setFillStyle(int pattern, int colour) {
 void Graphics::setLineStyle(LineStyle s) { lineStyle_ = s; }
 
 void Graphics::setTextStyle(int font, int size) {
-    font_ = strokeFont(font) ? font : DefaultFont;
+    font_ = font != DefaultFont && strokeFont(font) ? font : DefaultFont;
     fontSize_ = size;
 }
 
@@ -151,12 +152,29 @@ void Graphics::fillSpan(int y, int x1, int x2) {
         std::fill(row + x1, row + x2 + 1, uint8_t(mask ? fillColour_ : Black));
         return;
     }
+    // The pattern repeats every eight pixels of the screen: whole cells go in one store each.
     uint8_t cell[8];
     for (int i = 0; i < 8; ++i) cell[i] = (mask >> (7 - i)) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
-    for (int x = x1; x <= x2; ++x) row[x] = cell[x & 7];
+    int x = x1;
+    for (; x <= x2 && (x & 7) != 0; ++x) row[x] = cell[x & 7];
+    for (; x + 7 <= x2; x += 8) std::memcpy(row + x, cell, 8);
+    for (; x <= x2; ++x) row[x] = cell[x & 7];
 }
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
+    // A solid line along a row or a column sets every pixel between its ends.
+    if (pattern == solidPattern && y1 == y2) {
+        if (unsigned(y1) >= unsigned(height)) return;
+        const int from = std::max(std::min(x1, x2), 0), to = std::min(std::max(x1, x2), width - 1);
+        if (from <= to) std::fill(&pixels_[y1 * width + from], &pixels_[y1 * width + to] + 1, uint8_t(colour));
+        return;
+    }
+    if (pattern == solidPattern && x1 == x2) {
+        if (unsigned(x1) >= unsigned(width)) return;
+        const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), height - 1);
+        for (int y = from; y <= to; ++y) pixels_[y * width + x1] = uint8_t(colour);
+        return;
+    }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -290,7 +308,7 @@ void Graphics::outText(int x, int y, std::string_view text) {
     }
 }
 
-void Graphics::deferReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text) {
+void Graphics::keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const int n = bitmapScale(fontSize_);
@@ -302,13 +320,20 @@ void Graphics::deferReadout(int slot, int x1, int y1, int x2, int y2, int textX,
         return;
     }
     Readout& r = readouts_[slot];
-    // The new bar covers a kept readout of the slot with the same bar, text and all.
-    if (r.kept && (r.x1 != x1 || r.y1 != y1 || r.x2 != x2 || r.y2 != y2)) drawReadout(r);
-    r.kept = false;
-    touch(x1, y1, x2, y2);
-    r = Readout{true, x1, y1, x2, y2, textX, textY, colour_, fillPattern_, fillColour_, font_, fontSize_,
-                uint8_t(text.size()), {}};
-    std::copy(text.begin(), text.end(), r.text);
+    // The new bar covers a kept readout of the slot with the same bar, text and all; nothing
+    // has been drawn over that since, or it would have been drawn then.
+    const bool sameBar = r.kept && r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2;
+    if (!sameBar) {
+        if (r.kept) drawReadout(r);
+        touch(x1, y1, x2, y2);
+        r.x1 = x1, r.y1 = y1, r.x2 = x2, r.y2 = y2;
+    }
+    r.kept = true;
+    r.textX = textX, r.textY = textY;
+    r.colour = colour_, r.fillPattern = fillPattern_, r.fillColour = fillColour_;
+    r.font = font_, r.fontSize = fontSize_;
+    r.length = uint8_t(text.size());
+    std::memcpy(r.text, text.data(), text.size());
     deferred_ = true;
 }
 
@@ -400,6 +425,17 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(int index) {
         lastY = py;
         penDown = true;
     }
+    if (!cached.pixels.empty()) {
+        cached.left = cached.right = cached.pixels[0].first;
+        cached.top = cached.bottom = cached.pixels[0].second;
+    }
+    for (auto [dx, dy] : cached.pixels) {
+        cached.left = std::min(cached.left, int(dx));
+        cached.right = std::max(cached.right, int(dx));
+        cached.top = std::min(cached.top, int(dy));
+        cached.bottom = std::max(cached.bottom, int(dy));
+        cached.offsets.push_back(int32_t(dy) * width + dx);
+    }
     return cached;
 }
 
@@ -410,7 +446,13 @@ void Graphics::outStrokedText(int x, int y, std::string_view text) {
     for (unsigned char c : text) {
         int index = int(c) - d.firstChar;
         if (index < 0 || index >= d.glyphCount) continue;
-        for (auto [dx, dy] : glyphPixels(index).pixels) plot(x + dx, y + dy, colour_);
+        const GlyphPixels& glyph = glyphPixels(index);
+        if (x + glyph.left >= 0 && x + glyph.right < width && y + glyph.top >= 0 && y + glyph.bottom < height) {
+            uint8_t* origin = pixels_.data() + y * width + x;
+            for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
+        } else {
+            for (auto [dx, dy] : glyph.pixels) plot(x + dx, y + dy, colour_);
+        }
         x += scaled(d.glyphs[index].right - d.glyphs[index].left, s.x);
     }
 }

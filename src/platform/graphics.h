@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -87,9 +88,22 @@ public:
     // when the framebuffer is next read, or drawn on where the bar lies; a later readout in
     // the slot, which covers it whole, replaces it. The picture is at every moment the one the
     // two calls made at once would give. Text that would leave the bar is drawn at once.
-    void deferReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);
+    void deferReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text) {
+        // The readout of the last tick in the same place and style takes the new text only.
+        if (slot >= 0 && slot < readoutSlots) {
+            Readout& r = readouts_[slot];
+            if (r.kept && r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2 && r.textX == textX && r.textY == textY &&
+                r.colour == colour_ && r.fillPattern == fillPattern_ && r.fillColour == fillColour_ && r.font == font_ &&
+                r.fontSize == fontSize_ && text.size() == r.length) {
+                std::memcpy(r.text, text.data(), text.size());
+                return;
+            }
+        }
+        keepReadout(slot, x1, y1, x2, y2, textX, textY, text);
+    }
 
 private:
+    void keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);
     struct Readout {
         bool kept = false;
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0, textX = 0, textY = 0;
@@ -104,6 +118,8 @@ private:
     struct GlyphPixels {
         bool known = false;
         std::vector<std::pair<int16_t, int16_t>> pixels;
+        int left = 0, top = 0, right = -1, bottom = -1;  // the box the pixels lie in
+        std::vector<int32_t> offsets;  // the same pixels as framebuffer offsets, for a glyph wholly on screen
     };
     struct StrokedSize {
         int font = 0, size = 0;

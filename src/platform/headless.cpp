@@ -166,10 +166,23 @@ void HeadlessPlatform::pass(bool) {
     // no input has come for it and the clock has not reached the promised reading. (A reading
     // more than two seconds ahead is taken for one across midnight and not trusted.)
     for (;;) {
-        const int32_t clock = int32_t(ms_ % msPerDay / 10);
+        const int64_t ofDay = ms_ % msPerDay;
+        const int32_t clock = int32_t(ofDay / 10);
         if (clock >= quietUntil || quietUntil - clock > 200 || !keys_.empty() || buttons_ != 0 || holdLeftMs_ >= 0 ||
             lastFeedApplied_)
             break;
+        // Within a wait and without a hook to call, the passes up to the promised reading or the
+        // last one before the wait ends change nothing but the clock and the count: all at once.
+        const int64_t untilReading = (int64_t(quietUntil) * 10 - ofDay + stepMs_ - 1) / stepMs_;
+        const int64_t withinWait = (waitLeftMs_ - 1) / stepMs_;
+        const int64_t n = std::min(untilReading, withinWait);
+        if (!afterPass && n > 1) {
+            passes_ += n;
+            ms_ += n * stepMs_;
+            waitLeftMs_ -= n * stepMs_;
+            quietPasses_ = 0;
+            continue;
+        }
         onePass();
     }
 }

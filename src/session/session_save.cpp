@@ -14,7 +14,7 @@
 static_assert(sizeof(ConsoleState) == 272, "a field of ConsoleState: save it in visit() or say why not");
 static_assert(sizeof(InterlockingState) == 1216, "a field of InterlockingState: save it in visit() or say why not");
 static_assert(sizeof(TrafficState) == 608, "a field of TrafficState: save it in visit() or say why not");
-static_assert(sizeof(TimetableState) == 672, "a field of TimetableState: save it in visit() or say why not");
+static_assert(sizeof(TimetableState) == 704, "a field of TimetableState: save it in visit() or say why not");
 static_assert(sizeof(AutoDispatchState) == 56 && sizeof(Reservation) == 20 && sizeof(RefusedRoute) == 8,
               "a field of the automatic dispatcher's state: save it in visit() or say why not");
 static_assert(sizeof(ExerciseState) == 136 && sizeof(ExerciseEvent) == 144,
@@ -314,6 +314,7 @@ void visit(A& a, Parts& p) {
     tr.graphEvents.pruneAt = std::size_t(pruneAt);
     a(tr.graphEvents.recorded);
 
+    // Not saved: the records of KVA.GVD and their packed numbers, which come from the file.
     TimetableState& tt = p.tt;
     timetableRecord(a, tt.current);
     a(tt.found);

@@ -1,4 +1,7 @@
 // The timetable lookup by train number, where a record stops, and the time texts every timetable display shares.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/data_files.h"
@@ -75,14 +78,34 @@ void loadTimetable(World& w) {
     w.tt.fileRead = true;
 }
 
+namespace {
+
+// A train number in one word: its length above its characters, those past it zero, so that
+// two numbers are the same exactly when their words are. Longer texts than a number holds
+// all count as seven characters long and so match none.
+uint64_t numberKey(std::string_view number) {
+    const std::size_t n = std::min<std::size_t>(number.size(), 7);
+    uint64_t key = 0;
+    std::memcpy(&key, number.data(), std::min<std::size_t>(n, 6));
+    return key | uint64_t(n) << 56;
+}
+
+}  // namespace
+
 void findTimetable(World& w, std::string_view trainNumber) {
     // The argument may be a field of the current record, which the lookup overwrites.
     const std::string wanted(trainNumber);
     TimetableState& tt = w.tt;
     tt.found = false;
     if (!tt.fileRead) loadTimetable(w);
-    for (const TimetableRecord& r : tt.fileRecords) {
-        if (r.trainNumber.view() == wanted) {
+    if (tt.fileKeys.size() != tt.fileRecords.size()) {
+        tt.fileKeys.clear();
+        for (const TimetableRecord& r : tt.fileRecords) tt.fileKeys.push_back(numberKey(r.trainNumber.view()));
+    }
+    const uint64_t key = numberKey(wanted);
+    for (std::size_t i = 0; i < tt.fileKeys.size(); ++i) {
+        const TimetableRecord& r = tt.fileRecords[i];
+        if (tt.fileKeys[i] == key && r.trainNumber.view() == wanted) {
             tt.current = r;
             tt.found = true;
             return;

@@ -49,6 +49,9 @@ struct TimetableState {
     // KVA.GVD as read by the first lookup, in file order; lookups scan it like the file.
     std::vector<TimetableRecord> fileRecords;
     bool fileRead = false;
+    // The records' train numbers packed one word each, for the lookup's scan: a thirtieth of
+    // the memory the records take. Made afresh whenever their number differs from the records'.
+    std::vector<uint64_t> fileKeys;
     BoardLine departureBoard[boardSlots + 1];
     CirculationDate circulationDate;
 };

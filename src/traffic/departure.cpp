@@ -1,6 +1,5 @@
 // The departure sequence of trains standing on station tracks: the countdown stages, the start
 // at the departure time when the exit route is set, and the readiness window.
-#include <algorithm>
 #include <string>
 
 #include "common/data_files.h"
@@ -73,9 +72,6 @@ void departIfRouteSet(World& w, StationTrack& t) {
 
 void departureCheck(World& w) {
     const SimTime now = w.console.simTime;
-    // What the scans change of other tracks meanwhile comes in through departureChanged.
-    w.layout.departuresDue = idleTime;
-    SimTime due = idleTime;
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.departureTime - 3000 < now && t.departureState == 'D') {
@@ -100,9 +96,7 @@ void departureCheck(World& w) {
             if (w.console.soundEnabled) beep(w, 3);
             departIfRouteSet(w, t);
         }
-        due = std::min(due, departureDue(t));
     }
-    w.layout.departuresDue = std::min(w.layout.departuresDue, due);
 }
 
 void startReadyTrain(World& w, int slot, int startSignalId) {

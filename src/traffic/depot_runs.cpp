@@ -108,7 +108,7 @@ void serveDepotPrompt(World& w, int depot) {
     LayoutTables& L = w.layout;
     const SimTime now = w.console.simTime;
 
-    if (now / tenthsPerMinute >= d.depotRunDue && !d.depotPromptOpen && lineReady(w, depot)) {
+    if (!d.depotPromptOpen && now >= int64_t(d.depotRunDue) * tenthsPerMinute && lineReady(w, depot)) {
         showDepotPrompt(w, c.promptCode, d.depotRunTrain.view());
         d.depotPromptOpen = true;
     }

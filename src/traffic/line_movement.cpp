@@ -49,18 +49,12 @@ void drawDepotLineLabels(World& w) {
 
 }  // namespace
 
-void scanLineSections(World& w) {
-    LayoutTables& L = w.layout;
+SimTime scanLineSections(World& w) {
     for (int i = 1; i <= simulatedLineSections; ++i) {
-        if (L.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
-        if (L.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
+        if (w.layout.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
+        if (w.layout.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
     }
-    // Taken once everything has moved and every standing train has been seen, so that what
-    // the calls changed behind each other counts.
-    SimTime due = noticeStandingTrains(w);
-    for (int i = 1; i <= simulatedLineSections; ++i)
-        due = std::min({due, L.lineSections[i].occupyTime, L.lineSections[i].freeTime});
-    L.lineSectionsDue = due;
+    return noticeStandingTrains(w);
 }
 
 void enterLineSection(World& w, int i) {

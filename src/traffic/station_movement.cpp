@@ -1,7 +1,6 @@
 // Trains moving through the track sections of a station along a set route: departure from the
 // start signal, hand-off to the open line, arrival on a station track, turnaround at the
 // destination, and the release of each section behind the tail.
-#include <algorithm>
 #include <string>
 
 #include "common/world.h"
@@ -156,14 +155,9 @@ void turnRound(World& w, StationTrack& t) {
 }  // namespace
 
 void scanTrackSections(World& w) {
-    LayoutTables& L = w.layout;
-    L.trackSectionsDue = idleTime;
     for (int i = 1; i <= trackSectionCount; ++i) {
-        const TrackSection& s = L.trackSections[i];
-        if (s.occupyTime <= w.console.simTime) enterTrackSection(w, i);
-        if (s.freeTime <= w.console.simTime) clearTrackSection(w, i);
-        // Sections behind this one that the two calls gave a time have lowered the due time.
-        L.trackSectionsDue = std::min({L.trackSectionsDue, s.occupyTime, s.freeTime});
+        if (w.layout.trackSections[i].occupyTime <= w.console.simTime) enterTrackSection(w, i);
+        if (w.layout.trackSections[i].freeTime <= w.console.simTime) clearTrackSection(w, i);
     }
 }
 

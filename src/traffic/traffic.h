@@ -59,7 +59,8 @@ void enterTrackSection(World& w, int section);
 void clearTrackSection(World& w, int section);
 
 // --- line sections ---
-void scanLineSections(World& w);
+// Returns when the notices of standing trains next have a train to name.
+SimTime scanLineSections(World& w);
 void enterLineSection(World& w, int section);
 void clearLineSection(World& w, int section);
 // Names the trains that have stood on the open line for a while; called by the line scan.

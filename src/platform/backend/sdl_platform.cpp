@@ -510,8 +510,38 @@ CalendarDate SdlPlatform::today() {
     return CalendarDate{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday};
 }
 
+int SdlPlatform::msUntil(int32_t hundredthsOfDay) const {
+    const auto tp = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(tp);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
+    const int64_t now = ((lt.tm_hour * 60 + lt.tm_min) * 60 + lt.tm_sec) * int64_t(1000) + ms;
+    return int(int64_t(hundredthsOfDay) * 10 - now);
+}
+
 void SdlPlatform::pass(bool busy) {
+    const int32_t quietUntil = takeQuietPromise();
     pumpEvents();
-    if (busy) present();
-    else idle();
+    // The program has nothing to do before the clock reads `quietUntil` unless an event comes:
+    // the window sleeps until then, waking only for a frame held back by the frame rate.
+    // (A promise more than two seconds ahead is taken for one across midnight.)
+    const int first = quietUntil == 0 ? 0 : msUntil(quietUntil);
+    if (first <= 0 || first > 2000 || !keys_.empty() || buttons_ != 0 || clicked_ != 0 || closing_) {
+        if (busy) present();
+        else idle();
+        return;
+    }
+    present();
+    for (int left = first; left > 0 && left <= 2000; left = msUntil(quietUntil)) {
+        int timeout = left + 1;  // SDL's timer counts whole milliseconds
+        if (presentPending_)
+            timeout = std::min(timeout, int(presentEveryMs - std::min<uint64_t>(SDL_GetTicks64() - lastPresentMs_, presentEveryMs)));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, std::max(timeout, 1))) {
+            handle(e);
+            return;
+        }
+        if (presentPending_) present();
+    }
 }

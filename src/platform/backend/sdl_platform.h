@@ -87,6 +87,8 @@ private:
     // Presents, then waits until an event, the next change of now()'s hundredths, the end of
     // a held-back present or `limitMs`, whichever comes first.
     void idle(int limitMs = 10);
+    // Milliseconds until the local clock reads `hundredthsOfDay` (hundredths since midnight).
+    int msUntil(int32_t hundredthsOfDay) const;
     void openAudio();
 
     WindowOptions options_;
