@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Two figures of the window program under X (Xvfb when no display is set):
+# Figures of the window program under X (Xvfb when no display is set):
 #  (a) the process's share of one core while the railway runs idle at speed 9, from
 #      /proc/PID/stat (utime + stime over wall time) over 60 s;
-#  (b) simulated tenths per real minute at speed 1, from the quit time in PROTOKOL.DAT.
+#  (b) simulated tenths per real minute at speed 1 and at speed 9, from the quit time in
+#      PROTOKOL.DAT.
 #
 # Usage: bench/window_figures.sh [BUILD_DIR]   (default: build)
 # Needs Xvfb (xvfb), xdotool and od; the data files come from BUILD_DIR/share/stavadlo.
@@ -98,16 +99,31 @@ quit_sim_time() {
     od -An -t d4 -j $((size - 14 + 1)) -N 4 --endian=little "$file" | tr -d ' '
 }
 
-# (a) CPU at speed 9.
-start_app speed9
-for _ in 1 2 3 4; do xdotool key plus; sleep 0.2; done
-sleep 5
+# Starts at speed 9: four "+" and five seconds for the window to settle.
+start_speed9() {
+    start_app "$1"
+    for _ in 1 2 3 4; do xdotool key plus; sleep 0.2; done
+    sleep 5
+}
+
+# (a) CPU at speed 9; the run is also the long one of the clock rate at speed 9.
+start_speed9 speed9
 hz=$(getconf CLK_TCK)
 t0=$(now_s); c0=$(cpu_ticks "$app_pid")
 sleep "$measure_s"
 t1=$(now_s); c1=$(cpu_ticks "$app_pid")
 cpu=$(awk -v c="$((c1 - c0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f", 100 * c / hz / (t1 - t0) }')
 quit_app
+long9_real=$(awk -v a="$window_at" -v b="$quit_at" 'BEGIN { print b - a }')
+long9_sim=$(( $(quit_sim_time speed9) - 6 * 36000 ))
+
+start_speed9 short9
+sleep "$short_s"
+quit_app
+short9_real=$(awk -v a="$window_at" -v b="$quit_at" 'BEGIN { print b - a }')
+short9_sim=$(( $(quit_sim_time short9) - 6 * 36000 ))
+rate9=$(awk -v s1="$short9_sim" -v s2="$long9_sim" -v r1="$short9_real" -v r2="$long9_real" \
+    'BEGIN { printf "%.1f", 60 * (s2 - s1) / (r2 - r1) }')
 
 # (b) clock rate at speed 1: a short and a long run.
 start_app short
@@ -128,4 +144,6 @@ rate=$(awk -v s1="$short_sim" -v s2="$long_sim" -v r1="$short_real" -v r2="$long
 echo "display $DISPLAY, binary $bin"
 echo "speed 9 idle: CPU $cpu % of one core over $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s"
 echo "speed 1: short run ${short_sim} tenths in ${short_real} s, long run ${long_sim} tenths in ${long_real} s"
-echo "speed 1: $rate simulated tenths per real minute"
+echo "speed 1: $rate simulated tenths per real minute (asked: 600)"
+echo "speed 9: short run ${short9_sim} tenths in ${short9_real} s, long run ${long9_sim} tenths in ${long9_real} s"
+echo "speed 9: $rate9 simulated tenths per real minute (asked: 5400)"

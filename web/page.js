@@ -18,6 +18,12 @@
   const files = document.getElementById('files');
 
   const queue = [];
+  // The program's wait for input (waitForInput): it ends early with the next event queued.
+  let wakeWaiter = null;
+  function queued(e) {
+    queue.push(e);
+    if (wakeWaiter) wakeWaiter();
+  }
   let held = 0;  // mouse buttons down, as the program's bits: 1 left, 2 right
   let image = null, imageBuffer = null, imagePtr = 0;
   let scale = 0;  // 0: the largest whole factor that fits
@@ -110,6 +116,15 @@
     scale: 1,
 
     nextEvent() { return queue.shift(); },
+
+    // Resolves after `ms`, or at once when an event is queued meanwhile or is waiting already.
+    waitForInput(ms) {
+      return new Promise((resolve) => {
+        if (queue.length > 0) { resolve(); return; }
+        const timer = setTimeout(() => { wakeWaiter = null; resolve(); }, ms);
+        wakeWaiter = () => { wakeWaiter = null; clearTimeout(timer); resolve(); };
+      });
+    },
 
     slept() {
       page.sleeps++;
@@ -224,14 +239,14 @@
     e.preventDefault();
     held |= bit;
     const [x, y] = screenPoint(e);
-    queue.push({ kind: ButtonDown, a: x, b: y, c: bit });
+    queued({ kind: ButtonDown, a: x, b: y, c: bit });
   });
   window.addEventListener('mouseup', (e) => {
     const bit = buttonBit(e);
     if (!(held & bit)) return;
     held &= ~bit;
     const [x, y] = screenPoint(e);
-    queue.push({ kind: ButtonUp, a: x, b: y, c: bit });
+    queued({ kind: ButtonUp, a: x, b: y, c: bit });
   });
   // Moves over the canvas, and anywhere while a button is held on it; a run of moves the
   // program has not read yet is one move.
@@ -240,12 +255,12 @@
     const [x, y] = screenPoint(e);
     const last = queue[queue.length - 1];
     if (last && last.kind === MouseMove) queue.pop();
-    queue.push({ kind: MouseMove, a: x, b: y });
+    queued({ kind: MouseMove, a: x, b: y });
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => {
     held = 0;
-    queue.push({ kind: FocusLost });
+    queued({ kind: FocusLost });
   });
 
   window.addEventListener('keydown', (e) => {
@@ -253,7 +268,7 @@
     wakeAudio();
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (altGraph ? 8 : 0);
-    queue.push({ kind: KeyDown, a: mods, key: e.key, code: e.code });
+    queued({ kind: KeyDown, a: mods, key: e.key, code: e.code });
     // The program's keys (F1 and F5 among them) are not the browser's; the browser keeps its
     // Ctrl shortcuts, F11 and F12.
     const browserKey = (e.ctrlKey && !altGraph && !/^F([1-9]|10)$/.test(e.key)) || e.key === 'F11' || e.key === 'F12';

@@ -45,10 +45,13 @@ int findStationTrackIdOfSection(const World& w, int section) {
 }
 
 SimTime earliestTrackSectionTime(const LayoutTables& L) {
-    SimTime due = idleTime;
-    for (int i = 1; i <= trackSectionCount; ++i)
-        due = std::min(due, std::min(L.trackSections[i].occupyTime, L.trackSections[i].freeTime));
-    return due;
+    // Two minima side by side, which the processor keeps apart.
+    SimTime heads = idleTime, tails = idleTime;
+    for (int i = 1; i <= trackSectionCount; ++i) {
+        heads = std::min(heads, L.trackSections[i].occupyTime);
+        tails = std::min(tails, L.trackSections[i].freeTime);
+    }
+    return std::min(heads, tails);
 }
 
 SimTime earliestLineSectionTime(const LayoutTables& L) {

@@ -112,13 +112,6 @@ void Graphics::clear() {
     penX_ = penY_ = 0;
 }
 
-void Graphics::setColor(int c) { colour_ = c & 15; }
-
-void Graphics::setFillStyle(int pattern, int colour) {
-    fillPattern_ = (pattern >= 0 && pattern < 12) ? pattern : SolidFill;
-    fillColour_ = colour & 15;
-}
-
 void Graphics::setLineStyle(LineStyle s) { lineStyle_ = s; }
 
 void Graphics::setTextStyle(int font, int size) {
@@ -214,7 +207,16 @@ void Graphics::bar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     touch(x1, y1, x2, y2);
-    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) fillSpan(y, x1, x2);
+    const int from = std::max(x1, 0), to = std::min(x2, width - 1);
+    if (from > to) return;
+    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) {
+        // Rows of the empty and the solid fill take one colour throughout.
+        const uint8_t mask = fillMasks[fillPattern_][y & 7];
+        if (mask == 0x00 || mask == 0xFF)
+            std::fill(&pixels_[y * width + from], &pixels_[y * width + to] + 1, uint8_t(mask ? fillColour_ : Black));
+        else
+            fillSpan(y, from, to);
+    }
 }
 
 void Graphics::circle(int x, int y, int radius) {
@@ -374,6 +376,16 @@ void Graphics::outBitmapText(int x, int y, std::string_view text) {
     const int n = bitmapScale(fontSize_);
     for (unsigned char c : text) {
         const uint8_t* glyph = fontdata::bitmap8x8[c];
+        if (n == 1 && x >= 0 && x + 8 <= width && y >= 0 && y + 8 <= height) {
+            // Wholly on the screen at its normal size: the set bits straight into the rows.
+            for (int row = 0; row < 8; ++row) {
+                uint8_t* out = &pixels_[(y + row) * width + x];
+                for (int col = 0; col < 8; ++col)
+                    if ((glyph[row] >> (7 - col)) & 1) out[col] = uint8_t(colour_);
+            }
+            x += 8;
+            continue;
+        }
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
                 if ((glyph[row] >> (7 - col)) & 1)

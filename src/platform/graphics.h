@@ -36,7 +36,7 @@ public:
     // Paints the whole screen black and puts the pen at (0, 0).
     void clear();
 
-    void setColor(int colour);
+    void setColor(int colour) { colour_ = colour & 15; }
     int color() const { return colour_; }
     int fillPattern() const { return fillPattern_; }
     int fillColor() const { return fillColour_; }
@@ -47,7 +47,10 @@ public:
     int penY() const { return penY_; }
     // Patterns are the classic 8 x 8 masks 0..11, aligned to the screen: set bits take the
     // fill colour, clear bits black; empty fill (0) paints black whatever colour is given.
-    void setFillStyle(int pattern, int colour);
+    void setFillStyle(int pattern, int colour) {
+        fillPattern_ = (pattern >= 0 && pattern < 12) ? pattern : SolidFill;
+        fillColour_ = colour & 15;
+    }
     // Solid, dotted (2 on, 2 off) or centre line (dash-dot); each line starts its pattern anew.
     void setLineStyle(LineStyle style);
     // size 0 and 1 are the normal size of the bitmap font, n is n times; stroked fonts are

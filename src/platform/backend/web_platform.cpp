@@ -55,6 +55,8 @@ EM_JS(void, web_tone, (int hz, int ms), { stavadloPage.tone(hz, ms); });
 // Each time the program hands the browser its event loop; the page stores the output files
 // from there when they have changed.
 EM_JS(void, web_slept, (), { stavadloPage.slept(); });
+// Hands the browser its event loop until `ms` have passed or an event has come.
+EM_ASYNC_JS(void, web_wait_for_input, (int ms), { await stavadloPage.waitForInput(ms); });
 EM_JS(void, web_store_files, (), { stavadloPage.storeFiles(true); });
 EM_JS(void, web_ended, (int code), { stavadloPage.ended(code); });
 
@@ -206,8 +208,39 @@ CalendarDate WebPlatform::today() {
     return CalendarDate{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday};
 }
 
+int WebPlatform::msUntil(int32_t hundredthsOfDay) const {
+    const auto tp = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(tp);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
+    const int64_t now = ((lt.tm_hour * 60 + lt.tm_min) * 60 + lt.tm_sec) * int64_t(1000) + ms;
+    return int(int64_t(hundredthsOfDay) * 10 - now);
+}
+
 void WebPlatform::pass(bool busy) {
+    const int32_t quietUntil = takeQuietPromise();
     pumpEvents();
+    // As in the window: nothing to do before the clock reads `quietUntil` unless an event
+    // comes, so the page sleeps until then, waking only for a picture held back.
+    const int first = quietUntil == 0 ? 0 : msUntil(quietUntil);
+    if (first > 0 && first <= 2000 && keys_.empty() && buttons_ == 0 && clicked_ == 0) {
+        present();
+        for (int left = first; left > 0 && left <= 2000; left = msUntil(quietUntil)) {
+            int timeout = left + 1;
+            if (presentPending_)
+                timeout = std::min(timeout, int(presentEveryMs - std::min(wallMs() - lastPresentMs_, presentEveryMs)));
+            web_wait_for_input(std::max(timeout, 1));
+            lastSleepMs_ = wallMs();
+            web_slept();
+            const int x = mouseX_, y = mouseY_;
+            pumpEvents();
+            // The program takes a key or a button, and a moved pointer is drawn.
+            if (!keys_.empty() || buttons_ != 0 || clicked_ != 0 || mouseX_ != x || mouseY_ != y) return;
+            if (presentPending_) present();
+        }
+        return;
+    }
     if (!busy) {
         idle();
         return;

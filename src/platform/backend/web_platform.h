@@ -58,6 +58,8 @@ private:
     void idle(int limitMs = 10);
     // Gives the browser its event loop for `ms` (0: just once round it).
     void sleep(int ms);
+    // Milliseconds until the local clock reads `hundredthsOfDay` (hundredths since midnight).
+    int msUntil(int32_t hundredthsOfDay) const;
     bool pointerVisible() const { return pointerCounter_ == 0; }
 
     WebFrame frame_;
