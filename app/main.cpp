@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/printable.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "data_dir.h"
 #include "exercise/exercise.h"
 #include "session/session_save.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/backend/web_platform.h"
 #include "web_options.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 
 namespace fs = std::filesystem;

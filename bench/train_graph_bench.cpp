@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "dayrun/day_runner.h"
 #include "platform/headless.h"
 #include "report/graph.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "dayrun/day_runner.h"
 #include "platform/headless.h"
 

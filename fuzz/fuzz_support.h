@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 
 namespace fuzz {

@@ -11,10 +11,36 @@ cd "$root/src"
 # Lowest first.
 layers=(common platform layout timetable interlocking traffic session exercise console)
 
-# Known exceptions, each FILE:INCLUDE (INCLUDE * for all), until they are broken: the one state
-# object of a run holds every subsystem's state, so it includes them all; start-up's placing
-# of the trainsets asks the route geography whether a train can leave a track.
-allowed=("common/world.h:*" "timetable/trainsets.cpp:interlocking/route_geography.h")
+# Known exceptions, each FILE:INCLUDE, until they are broken: start-up's placing of the
+# trainsets asks the route geography whether a train can leave a track.
+allowed=("timetable/trainsets.cpp:interlocking/route_geography.h")
+# The files of the lower subsystems that still take the whole run's state (console/world.h,
+# which start-up assembles) instead of the state they use. The list is to shrink, never grow.
+reachingWorld=(
+    exercise/exercise.cpp
+    interlocking/internal.h
+    interlocking/route_geography.cpp
+    layout/diagram.cpp
+    layout/loader.cpp
+    layout/lookups.cpp
+    layout/static_diagram.cpp
+    session/session_save.h
+    timetable/board.cpp
+    timetable/calendar.cpp
+    timetable/closures.cpp
+    timetable/journal.cpp
+    timetable/lookup.cpp
+    timetable/trainsets.cpp
+    timetable/windows.cpp
+    traffic/departure.cpp
+    traffic/depot_runs.cpp
+    traffic/line_movement.cpp
+    traffic/protocol.cpp
+    traffic/running_time.cpp
+    traffic/station_movement.cpp
+    traffic/train_lookup.cpp
+)
+for file in "${reachingWorld[@]}"; do allowed+=("$file:console/world.h"); done
 
 rank() {
     local i
@@ -40,7 +66,7 @@ for dir in "${layers[@]}"; do
     own=$(rank "$dir")
     while IFS= read -r file; do
         while IFS= read -r inc; do
-            case " ${allowed[*]} " in *" $file:* "* | *" $file:$inc "*) continue ;; esac
+            case " ${allowed[*]} " in *" $file:$inc "*) continue ;; esac
             sub=${inc%%/*}
             r=$(rank "$sub")
             if [ "$r" -gt "$own" ]; then

@@ -4,8 +4,8 @@
 // down; KONIEC asks first; the key help has two more pages. Without --aids none of it runs.
 #include <string>
 
-#include "common/world.h"
 #include "console/hit_tables.h"
+#include "console/world.h"
 
 namespace {
 

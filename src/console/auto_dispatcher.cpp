@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "traffic/depot_tables.h"

@@ -1,7 +1,7 @@
 // The button panel at the bottom right: KONIEC, sound, key help and the two buttons "LV" and
 // "OTV", which are drawn but do nothing.
-#include "common/world.h"
 #include "console/panel.h"
+#include "console/world.h"
 
 namespace {
 

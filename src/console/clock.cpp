@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 
 const char* const weekdayNames[7] = {"NEDELA", "PONDELOK", "UTOROK", "STREDA", "STVRTOK", "PIATOK", "SOBOTA"};
 

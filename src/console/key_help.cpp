@@ -2,7 +2,7 @@
 // pages: the keys and mouse buttons the first page leaves out, and the legend of the diagram.
 #include <string_view>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/world.h"
 #include "console/hit_tables.h"
 #include "console/panel.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 #include "platform/keys.h"
 #include "session/session_save.h"

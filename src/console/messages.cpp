@@ -1,7 +1,7 @@
 // The message bar and the information box, which blank themselves a simulated minute after
 // their last text, and the three beeps of the speaker.
 #include "common/screen.h"
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // start or quit.
 #include <cstdio>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

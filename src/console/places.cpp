@@ -1,5 +1,5 @@
 // The place descriptions shown on the line profile screen and by F1.
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a station or halt shows its kilometre position and altitude.
 #include <cstdlib>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

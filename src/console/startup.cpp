@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/fonts.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The title screen shown before the parameters screen.
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/layout.h"
 #include "timetable/train_graph.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "exercise/exercise.h"
 #include "layout/diagram.h"
 

@@ -1,7 +1,7 @@
 // Helpers shared by route setting, cancellation and restoring; not used outside the interlocking.
 #pragma once
 
-#include "common/world.h"
+#include "console/world.h"
 
 // Reads KVA.ZTB from its first record into routeBuffer until the record of (start, end) has
 // been read or the file ends. True when that record was found.

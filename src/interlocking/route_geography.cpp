@@ -1,6 +1,6 @@
 #include "interlocking/route_geography.h"
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/element_ids.h"
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/data_files.h"
 #include "common/element_ids.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
 

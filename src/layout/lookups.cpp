@@ -3,7 +3,7 @@
 // with the first empty entry.
 #include <algorithm>
 
-#include "common/world.h"
+#include "console/world.h"
 
 int findTrackSectionOfStationTrack(const World& w, int id) {
     if (id == 0) return 0;

@@ -1,5 +1,5 @@
 // The parts of the diagram that never change: drawn once after the layout is loaded.
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 
 namespace {

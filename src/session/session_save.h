@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 
 inline constexpr const char* sessionFileName = "STAVADLO.SAV";
 inline constexpr uint32_t sessionFormatVersion = 1;

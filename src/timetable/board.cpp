@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <mutex>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

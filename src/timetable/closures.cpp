@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 
 // One F7 either closes a free track or reopens a closed one, never both. A track that is

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 
 void writeJournalHeading(World& w) {
     const ConsoleState& c = w.console;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

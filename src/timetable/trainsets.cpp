@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "layout/records.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/screen.h"
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "common/data_files.h"
 #include "common/screen.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 

@@ -2,7 +2,7 @@
 // is free, started on "ANO", offered again two minutes after "NIE".
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 #include "traffic/depot_tables.h"
 

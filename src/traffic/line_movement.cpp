@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 
 namespace {

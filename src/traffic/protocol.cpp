@@ -2,7 +2,7 @@
 // for programs that evaluate a run. Written only, never read back; the live train graph keeps
 // its own copy of the latest events.
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "traffic/protocol_record.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // its head and its tail.
 #include <cmath>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // destination, and the release of each section behind the tail.
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 
 namespace {

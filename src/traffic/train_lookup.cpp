@@ -2,7 +2,7 @@
 // the simulated day.
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 
 namespace {
 

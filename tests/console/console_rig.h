@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/records.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"

@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "exercise/exercise.h"
 #include "platform/headless.h"
 #include "platform/script.h"

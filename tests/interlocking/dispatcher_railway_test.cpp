@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

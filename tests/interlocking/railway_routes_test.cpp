@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

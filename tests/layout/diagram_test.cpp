@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 #include "platform/headless.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
 #include "platform/headless.h"

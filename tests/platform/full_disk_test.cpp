@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "report/report.h"
 #include "tests/support/scratch_dir.h"
 

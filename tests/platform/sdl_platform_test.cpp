@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/types.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/backend/sdl_platform.h"
 #include "tests/support/scratch_dir.h"
 

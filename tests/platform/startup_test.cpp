@@ -10,7 +10,7 @@
 
 #include <sys/wait.h>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

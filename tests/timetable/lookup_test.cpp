@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

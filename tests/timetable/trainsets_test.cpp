@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "timetable/calendar.h"
 #include "timetable/trainsets.h"

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "console/hit_tables.h"
 #include "kvac/kvac.h"
 #include "kvac/layout_source.h"

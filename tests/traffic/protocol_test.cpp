@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/test_names.h"
 #include "tests/support/scratch_dir.h"

@@ -1,7 +1,7 @@
 // The running-time rule: metres at km/h to tenths of a second, to the nearest tenth.
 #include <gtest/gtest.h>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 
 namespace {

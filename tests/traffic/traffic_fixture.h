@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/world.h"
 #include "console/hit_tables.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "report/running_times.h"

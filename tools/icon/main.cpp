@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/data_files.h"
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "platform/script.h"
 

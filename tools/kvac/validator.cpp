@@ -13,8 +13,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "common/world.h"
 #include "console/hit_tables.h"
+#include "console/world.h"
 #include "interlocking/interlocking.h"
 #include "layout/diagram.h"
 #include "platform/headless.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "platform/headless.h"
 #include "report/graph.h"
 #include "report/html.h"

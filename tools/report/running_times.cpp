@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/world.h"
+#include "console/world.h"
 #include "traffic/depot_tables.h"
 
 namespace {
