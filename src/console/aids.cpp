@@ -48,26 +48,26 @@ void drawMark(World& w, const HitRect& r) {
     m.x2 = r.x2 + 2;
     m.y2 = r.y2 + 2;
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     int n = 0;
     forMarkPixels(m.x1, m.y1, m.x2, m.y2, [&](int x, int y) {
         if (n < pendingMarkCapacity) m.saved[n++] = uint8_t(g.getPixel(x, y));
         g.putPixel(x, y, markColour);
     });
-    showPointer(w);
+    w.pc->showPointer();
     m.shown = true;
 }
 
 void eraseMark(World& w) {
     PendingMark& m = w.console.pendingMark;
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     int n = 0;
     forMarkPixels(m.x1, m.y1, m.x2, m.y2, [&](int x, int y) {
         if (n < pendingMarkCapacity && g.getPixel(x, y) == markColour) g.putPixel(x, y, m.saved[n]);
         ++n;
     });
-    showPointer(w);
+    w.pc->showPointer();
     m.shown = false;
 }
 
@@ -109,10 +109,10 @@ void refreshCountdowns(World& w) {
 
 void eraseQuitPrompt(World& w) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(EmptyFill, Black);
     g.bar(quitX, quitY, quitX + 120, quitY + 45);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void refreshAids(World& w) {
 void showQuitPrompt(World& w) {
     const int X = quitX, Y = quitY;
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setLineStyle(SolidLine);
     g.setTextStyle(SmallFont, 4);
     g.setFillStyle(SolidFill, DarkGray);
@@ -194,7 +194,7 @@ void showQuitPrompt(World& w) {
     g.setColor(White);
     g.outText(X + 30, Y + 27, "ANO");
     g.outText(X + 80, Y + 27, "NIE");
-    showPointer(w);
+    w.pc->showPointer();
     w.console.quitPromptOpen = true;
 }
 

@@ -28,7 +28,7 @@ void drawLabel(World& w, int font, int size, int colour, int x, int y, std::stri
 }  // namespace
 
 void drawButtonPanel(World& w) {
-    hidePointer(w);
+    w.pc->hidePointer();
     drawButton(w, 580, 459, 639, 479, DarkGray);
     drawLabel(w, SmallFont, 4, LightRed, 592, 463, "KONIEC");
     drawButton(w, 550, 459, 575, 479, DarkGray);
@@ -39,17 +39,17 @@ void drawButtonPanel(World& w) {
     drawLabel(w, SmallFont, 4, Black, 532, 438, "LV");
     drawButton(w, 561, 434, 597, 454, DarkGray);
     drawLabel(w, SmallFont, 4, Black, 570, 438, "OTV");
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 void toggleSound(World& w) {
     bool on = !w.console.soundEnabled;
     w.console.soundEnabled = on;
-    hidePointer(w);
+    w.pc->hidePointer();
     // A lit button tells the operator that the speaker is on.
     drawButton(w, 550, 459, 575, 479, on ? LightGray : DarkGray);
     drawLabel(w, DefaultFont, 1, Black, 559, 466, noteGlyph);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 // Bounds are inclusive here, unlike the diagram's hit tables. The click goes on to the diagram

@@ -132,8 +132,6 @@ SimTime nextDue(const World& w);
 // really pending in its table, naming the table.
 void checkDueTimes(const World& w);
 void readMouse(World& w);  // into pointerX/Y and operatorMode; waits while a button is held
-void hidePointer(World& w);
-void showPointer(World& w);
 void drawButtonPanel(World& w);
 void toggleSound(World& w);
 

@@ -177,5 +177,5 @@ void showKeyHelpPage(World& w, int page) {
     else
         firstPage(w);
     w.console.keyHelpPage = page == 2 || page == 3 ? page : 1;
-    showPointer(w);
+    w.pc->showPointer();
 }

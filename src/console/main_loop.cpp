@@ -147,13 +147,13 @@ bool actsOnElement(int mode) { return mode == LeftClick || mode == RightClick ||
 void pause(World& w) {
     Platform& pc = *w.pc;
     showMessage(w, "Pauza, stlac F10");
-    hidePointer(w);
+    w.pc->hidePointer();
     for (;;) {
         if (pc.readKey() == 0 && pc.readKey() == pcKeys::f10) break;
     }
     blankMessageBar(w);
     pc.setPointer(320, 240);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 // F9: the session is saved when the pass has done all its work, so that a resumed run begins
@@ -290,5 +290,3 @@ void readMouse(World& w) {
     w.console.pointerY = int16_t(first.y);
 }
 
-void hidePointer(World& w) { w.pc->hidePointer(); }
-void showPointer(World& w) { w.pc->showPointer(); }

@@ -13,13 +13,13 @@ constexpr std::size_t messageCapacity = 255;
 
 void blankArea(World& w, int area) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(EmptyFill, Black);
     if (area == 1)
         g.bar(240, 78, 639, 100);
     else
         g.bar(180, 380, 500, 479);
-    showPointer(w);
+    w.pc->showPointer();
     if (area == 2) w.console.keyHelpPage = 0;
 }
 
@@ -36,28 +36,28 @@ void drawMessageFrame(Graphics& g, Colour fill) {
 
 void showMessage(World& w, std::string_view text) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     drawMessageFrame(g, Red);
     g.setColor(White);
     g.outText(messageTextX, messageTextY, text.substr(0, messageCapacity));
     if (w.console.soundEnabled) beep(w, 3);
-    showPointer(w);
+    w.pc->showPointer();
     armClearTimer(w, 1);
 }
 
 void beginInformationLine(World& w) {
-    hidePointer(w);
+    w.pc->hidePointer();
     drawMessageFrame(w.gfx(), DarkGray);
 }
 
 void endInformationLine(World& w) {
-    showPointer(w);
+    w.pc->showPointer();
     armClearTimer(w, 1);
 }
 
 void beginInfoBox(World& w, int ruleY) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setLineStyle(SolidLine);
     g.setFillStyle(SolidFill, DarkGray);
     g.setColor(LightGray);

@@ -113,7 +113,7 @@ void drawParametersScreen(World& w) {
     drawStartHour(w);
     drawSimDate(w);
     w.pc->setPointer(320, 240);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 // The box stays until the screen is drawn again; the operator stays on the screen.
@@ -121,14 +121,14 @@ void showDateRangeError(World& w) {
     w.console.operatorMode = 0;
     beep(w, 2);
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(SolidFill, Red);
     g.setTextStyle(SmallFont, 5);
     g.setColor(White);
     g.bar(30, 385, 600, 430);
     g.rectangle(35, 390, 595, 425);
     g.outText(75, 400, "Datum musi v rozmedzi platnosti GVD, od 10.06.2001 do 14.12.2002");
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 }  // namespace
@@ -169,11 +169,11 @@ void chooseParameters(World& w) {
         // whose own closing click moves the pointer.
         const int x = c.pointerX, y = c.pointerY;
 
-        hidePointer(w);
+        w.pc->hidePointer();
         if (profileArea.holds(x, y)) {
             showLineProfile(w);
             drawParametersScreen(w);
-            hidePointer(w);  // the remaining rules still draw
+            w.pc->hidePointer();  // the remaining rules still draw
         }
         if (dayArea.holds(x, y)) {
             int last = daysInMonth(c.simMonth);
@@ -211,10 +211,10 @@ void chooseParameters(World& w) {
             else showDateRangeError(w);
         }
         if (quitArea.holds(x, y)) quitFromParameters(w);
-        showPointer(w);
+        w.pc->showPointer();
     }
 
-    hidePointer(w);
+    w.pc->hidePointer();
     w.gfx().clear();
     c.operatorMode = 0;
 }

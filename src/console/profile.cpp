@@ -86,7 +86,7 @@ void drawProfile(Graphics& g) {
 
 void showPlace(World& w, int place) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setLineStyle(SolidLine);
     g.setFillStyle(SolidFill, DarkGray);
     g.setColor(LightGray);
@@ -95,7 +95,7 @@ void showPlace(World& w, int place) {
     g.setTextStyle(SmallFont, 4);
     g.setColor(White);
     g.outText(125, 456, describePlace(w, place));
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 // Whether the pointer is at place p: close to its dot, or for 25 to 27 over the legend lines
@@ -114,7 +114,7 @@ bool pointsAt(int p, int x, int y) {
 void showLineProfile(World& w) {
     ConsoleState& c = w.console;
     drawProfile(w.gfx());
-    showPointer(w);
+    w.pc->showPointer();
     c.shownPlace = 0;
     do {
         w.pc->pass(false);
@@ -122,5 +122,5 @@ void showLineProfile(World& w) {
         for (int p = 1; p <= 27; ++p)
             if (pointsAt(p, c.pointerX, c.pointerY) && c.shownPlace != p) showPlace(w, p);
     } while (c.operatorMode == 0);
-    hidePointer(w);
+    w.pc->hidePointer();
 }

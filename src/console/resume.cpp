@@ -20,9 +20,9 @@ bool routeEndsAt(const World& w, int elementId) {
 void redrawFromState(World& w) {
     Graphics& g = w.gfx();
     LayoutTables& L = w.layout;
-    hidePointer(w);
+    w.pc->hidePointer();
     g.clear();
-    showPointer(w);
+    w.pc->showPointer();
 
     // Where two elements meet, the one drawn last owns the pixels between them; in a run that
     // is the one that changed last, most often a set route or a train, and a signal cleared for

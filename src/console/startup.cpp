@@ -162,13 +162,13 @@ int runProgram(World& w, const StartOptions& options) {
 
     if (options.resume) {
         takeUpSession(w, *options.resume, options.autoDispatch);
-        showPointer(w);
+        w.pc->showPointer();
         pc.setMainLoopRunning(true);
         // The session was saved at the end of a pass, before the PC's own part of it.
         pc.pass(true);
     } else {
         startAfresh(w, options);
-        showPointer(w);
+        w.pc->showPointer();
         w.console.elementId = 0;
         pc.setMainLoopRunning(true);
     }
@@ -176,7 +176,7 @@ int runProgram(World& w, const StartOptions& options) {
 
     // Shutdown after an orderly quit.
     finalProtocol(w);
-    hidePointer(w);
+    w.pc->hidePointer();
     pc.closeGraphics();
     pc.setMainLoopRunning(false);
     return 0;

@@ -179,10 +179,10 @@ void expireTimer(World& w, int slot) {
         // The number of the train the entry route was set for goes with the route.
         const TrackSection& s = w.layout.trackSections[endSection];
         Graphics& g = w.gfx();
-        hidePointer(w);
+        w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
         g.bar(s.x1 + 2, s.y1 - 4, s.x1 + 40, s.y1 + 4);
-        showPointer(w);
+        w.pc->showPointer();
     }
     for (uint8_t s : t.sections) {
         if (s == 0) continue;
@@ -244,14 +244,14 @@ namespace {
 
 void drawDelayBox(World& w, const DelayBox& b, std::string_view text) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(SolidFill, Red);
     g.bar(b.x1, b.y1, b.x2, b.y2);
     g.setColor(White);
     g.rectangle(b.x1, b.y1, b.x2, b.y2);
     g.setTextStyle(SmallFont, 4);
     g.outText(b.textX, b.textY, text);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 }  // namespace
@@ -264,10 +264,10 @@ void showDelayIndicator(World& w, char kind, bool on) {
             continue;
         }
         Graphics& g = w.gfx();
-        hidePointer(w);
+        w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
         g.bar(b.x1, b.y1, b.x2, b.y2);
-        showPointer(w);
+        w.pc->showPointer();
     }
 }
 

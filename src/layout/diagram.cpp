@@ -8,21 +8,9 @@
 
 #include "common/element_ids.h"
 #include "console/world.h"
+#include "platform/pointer.h"
 
 namespace {
-
-// The mouse driver draws its pointer into the screen; drawing under it would leave a hole
-// when it moves, so every operation draws with the pointer hidden.
-class PointerHidden {
-public:
-    explicit PointerHidden(World& w) : w_(w) { hidePointer(w_); }
-    ~PointerHidden() { showPointer(w_); }
-    PointerHidden(const PointerHidden&) = delete;
-    PointerHidden& operator=(const PointerHidden&) = delete;
-
-private:
-    World& w_;
-};
 
 // The small stroked font at this size is what every number and label of the diagram uses;
 // its characters count as 6 pixels wide when a text is right-aligned.
@@ -197,7 +185,7 @@ void drawTrackSection(World& w, int index) {
     const TrackSection& s = w.layout.trackSections[index];
     if (!present(s.x1, s.y1)) return;
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     g.setColor(trackSectionColour(s.state));
     g.moveTo(s.x1, s.y1);
     if (present(s.x2, s.y2)) g.lineTo(s.x2, s.y2);
@@ -209,7 +197,7 @@ void drawLineSection(World& w, int index) {
     const LineSection& s = w.layout.lineSections[index];
     if (!present(s.x[0], s.y[0])) return;
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     g.setColor(lineSectionColour(s.state));
     // The two drawn-only sections are the short lines that leave the simulated railway.
     g.setLineStyle(index == 25 || index == 26 ? DottedLine : SolidLine);
@@ -225,7 +213,7 @@ void drawSignal(World& w, int index) {
     SignalShape shape = signalShape(sig.elementId);
     if (shape == SignalShape::None || (sig.direction != 'L' && sig.direction != 'P')) return;
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     g.setLineStyle(SolidLine);
     const int x = sig.x, y = sig.y;
 
@@ -268,7 +256,7 @@ void drawStandingTrain(World& w, int stationTrackId) {
     const int n = int(number.size());
     const int dotX = s.x1 + 35 - smallCharWidth * n;
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
 
     showTrackNumber(w, track.section, false);
     drawTrackSection(w, track.section);
@@ -294,7 +282,7 @@ void showTrackNumber(World& w, int trackSection, bool visible) {
     for (const TrackLabel& l : trackLabels) {
         if (l.section != trackSection) continue;
         Graphics& g = w.gfx();
-        PointerHidden hidden(w);
+        PointerHidden hidden(*w.pc);
         clearBox(g, l.x1, l.y1, l.x2, l.y2);
         writeSmall(g, visible ? DarkGray : Black, l.textX, l.textY, l.text);
         return;
@@ -320,7 +308,7 @@ void drawLineTrainList(World& w, int lineSection) {
 
     const int x = group.x, y = group.y;
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     clearBox(g, x, y - 4, x + 35, e[2].empty() ? y + 18 : y + 24);
     for (int i = 0; i < 3; ++i)
         if (!e[i].empty()) writeSmall(g, LightCyan, x + 35 - smallCharWidth * int(e[i].size()), y - 6 + 10 * i, e[i]);
@@ -332,13 +320,13 @@ void drawEntryTrainNumber(World& w) {
     if (route.routeTarget < 1 || route.routeTarget > trackSectionCount) return;
     const TrackSection& s = w.layout.trackSections[route.routeTarget];
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     writeTrainNumberAt(g, s, route.trainNumber.view(), Green);
 }
 
 void drawLineDirections(World& w) {
     Graphics& g = w.gfx();
-    PointerHidden hidden(w);
+    PointerHidden hidden(*w.pc);
     for (const DirectionBox& b : directionBoxes) {
         clearBox(g, b.x1, b.y1, b.x2, b.y2);
         char flag = w.ilk.lineDirections[b.flag];

@@ -196,9 +196,9 @@ void loadLayout(World& w) {
     w.layout = LayoutTables{};
     LayoutTables& t = w.layout;
 
-    hidePointer(w);
+    w.pc->hidePointer();
     w.gfx().clear();
-    showPointer(w);
+    w.pc->showPointer();
 
     // Each element is drawn as it arrives, before the next table is filled, as the files are read.
     for (int i = 1; i <= trackSectionCount && f.trackSections[i].state != 0; ++i) {

@@ -53,7 +53,7 @@ void hatchedBox(Graphics& g, const Box& b, int colour) {
 
 void drawStaticDiagram(World& w) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setLineStyle(SolidLine);
 
     g.setColor(DarkGray);
@@ -76,5 +76,5 @@ void drawStaticDiagram(World& w) {
         g.outText(p.x, p.y, "_");
         g.outText(p.x, p.y + 2, "^");
     }
-    showPointer(w);
+    w.pc->showPointer();
 }

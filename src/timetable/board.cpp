@@ -153,7 +153,7 @@ void buildBoard(World& w) {
 
 void drawBoard(World& w) {
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(CloseDotFill, Blue);
     g.bar(240, 0, 639, 76);
     g.setTextStyle(SmallFont, 4);
@@ -171,7 +171,7 @@ void drawBoard(World& w) {
             g.outText(half == 0 ? 248 : 448, 4 + 11 * r, l.text.view());
         }
     }
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 void compactBoard(World& w) {

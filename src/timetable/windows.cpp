@@ -249,6 +249,6 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
             g.outText(496 - g.textWidth(delay), 385, delay);
         }
     }
-    showPointer(w);
+    w.pc->showPointer();
     armClearTimer(w, 2);
 }

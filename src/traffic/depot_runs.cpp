@@ -29,10 +29,10 @@ void aim(World& w, int depot, int entry) {
 void erasePrompt(World& w, int depot) {
     const DepotConstants& c = depots[depot];
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setFillStyle(EmptyFill, Black);
     g.bar(c.promptX, c.promptY, c.promptX + 120, c.promptY + 45);
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
         if (code == k.promptCode) c = &k;
     const int X = c->promptX, Y = c->promptY;
     Graphics& g = w.gfx();
-    hidePointer(w);
+    w.pc->hidePointer();
     g.setTextStyle(SmallFont, 4);
     g.setFillStyle(SolidFill, DarkGray);
     g.bar(X, Y, X + 120, Y + 45);
@@ -165,7 +165,7 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
     g.setColor(White);
     g.outText(X + 30, Y + 27, "ANO");
     g.outText(X + 80, Y + 27, "NIE");
-    showPointer(w);
+    w.pc->showPointer();
 }
 
 void showDepotTrips(World& w, int depot, bool out) {
@@ -177,5 +177,5 @@ void showDepotTrips(World& w, int depot, bool out) {
     g.setColor(White);
     const char* const* lines = out ? c.tripsOut : c.tripsIn;
     for (int n = 0; n < c.tripCount; ++n) g.outText(230, 395 + 10 * n, lines[n]);
-    showPointer(w);
+    w.pc->showPointer();
 }

@@ -37,13 +37,13 @@ void drawDepotLineLabels(World& w) {
         if (s.trainNumber.empty() || w.ilk.lineDirections[lines[n]] != 'L') continue;
         const int len = s.trainNumber.length;
         Graphics& g = w.gfx();
-        hidePointer(w);
+        w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
         g.bar(s.x[0] + 40 - (6 * len + 2), s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
         g.setColor(Red);
         g.setTextStyle(SmallFont, 4);
         g.outText(s.x[0] + 40 - 6 * len, s.y[0] - 6, s.trainNumber.view());
-        showPointer(w);
+        w.pc->showPointer();
     }
 }
 
@@ -117,10 +117,10 @@ void clearLineSection(World& w, int i) {
     LineSection& s = w.layout.lineSections[i];
     if (i == 21 || i == 23) {
         Graphics& g = w.gfx();
-        hidePointer(w);
+        w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
         g.bar(s.x[0], s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
-        showPointer(w);
+        w.pc->showPointer();
     }
     s.state = 'V';
     drawLineSection(w, i);

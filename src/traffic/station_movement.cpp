@@ -231,10 +231,10 @@ void clearTrackSection(World& w, int i) {
     const int id = findStationTrackIdOfSection(w, i);
     if (101 <= id && id <= 153) {
         Graphics& g = w.gfx();
-        hidePointer(w);
+        w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
         g.bar(s.x1 + 2, s.y1 - 4, s.x2, s.y2 + 4);
-        showPointer(w);
+        w.pc->showPointer();
         drawTrackSection(w, i);
         showTrackNumber(w, i, true);
         if (int ti = findStationTrack(w, id)) w.layout.stationTracks[ti].trainNumber.clear();

@@ -72,7 +72,7 @@ public:
         createProtocol(w);
         pc.setVerticalRange(80, 479);
         pc.setPointer(320, 240);
-        showPointer(w);
+        w.pc->showPointer();
 
         pc.afterPass = [this] {
             passes.push_back({pc.virtualMs(), w.console});

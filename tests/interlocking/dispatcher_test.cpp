@@ -25,7 +25,7 @@ public:
         w.console.messageBarClearTime = w.console.infoBoxClearTime = idleTime;
         createProtocol(w);
         m.pc().setVerticalRange(80, 479);
-        showPointer(w);
+        w.pc->showPointer();
         for (int i = 1; i <= trackSectionCount; ++i) drawTrackSection(w, i);
         for (int i = 1; i <= signalCount; ++i) drawSignal(w, i);
     }
