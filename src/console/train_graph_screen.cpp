@@ -34,7 +34,7 @@ int px(double v) { return int(std::lround(v)); }
 
 std::string clockText(SimTime t) {
     const SimTime d = t % tenthsPerDay;
-    return twoDigits(d / 36000) + ":" + twoDigits(d / 600 % 60);
+    return twoDigits(d / tenthsPerHour) + ":" + twoDigits(d / tenthsPerMinute % 60);
 }
 
 // Minute ticks along the top of the plot, longer every five and ten minutes; the hour and

@@ -208,6 +208,8 @@ DelayClass delayClass(int64_t late) {
     return DelayClass::OnTime;
 }
 
+// In 64 bits: a time from a protocol file may lie anywhere in 32 bits, and the day after it
+// beyond them. The nearest day is at most a day and a half away, so the result fits an int.
 int64_t delayAgainst(int minute, SimTime actual) {
     int64_t best = 0;
     bool first = true;
@@ -394,7 +396,7 @@ std::vector<TrainPath> actualPaths(const GraphLines& lines, const std::vector<Pa
     }
 
     // What is still going on when the record ends.
-    constexpr SimTime longestOpenRun = 3 * 36000;
+    constexpr SimTime longestOpenRun = 3 * tenthsPerHour;
     for (auto& [number, trip] : trips) {
         if (trip.path < 0 || end < trip.since || (!trip.standing && end == trip.since)) continue;
         const TimetableRecord* r = recordOf(number);

@@ -33,7 +33,7 @@ void colour(cairo_t* cr, const Rgb& c, double alpha = 1) { cairo_set_source_rgba
 std::string clockText(int64_t t) {
     char b[16];
     const int64_t d = ((t % tenthsPerDay) + tenthsPerDay) % tenthsPerDay;
-    std::snprintf(b, sizeof b, "%02d:%02d", int(d / 36000), int(d / 600 % 60));
+    std::snprintf(b, sizeof b, "%02d:%02d", int(d / tenthsPerHour), int(d / tenthsPerMinute % 60));
     return b;
 }
 
@@ -416,7 +416,7 @@ GraphInputs readGraphInputs(Files& files) {
     if (files.exists("DENIK.TXT")) {
         const Bytes journal = files.readRecords("DENIK.TXT", 1);
         in.journal = parseJournal(std::string(journal.begin(), journal.end()), in.runEnd);
-        if (in.events.empty() && in.journal.dated) in.runStart = in.runEnd = SimTime(in.journal.startHour) * 36000;
+        if (in.events.empty() && in.journal.dated) in.runStart = in.runEnd = SimTime(in.journal.startHour) * tenthsPerHour;
     }
     return in;
 }

@@ -43,7 +43,7 @@ std::string code(int s) { return escape(stationText(stationCodes, s)); }
 std::string clock(int64_t t) {
     char b[32];
     const int64_t day = t / tenthsPerDay, d = t % tenthsPerDay;
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(d / 36000), int(d / 600 % 60), int(d / 10 % 60));
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(d / tenthsPerHour), int(d / tenthsPerMinute % 60), int(d / tenthsPerSecond % 60));
     return day > 0 ? std::string(b) + "+" + std::to_string(day) : std::string(b);
 }
 

@@ -8,6 +8,7 @@
 
 #include "layout/layout.h"
 #include "layout/records.h"
+#include "timetable/train_graph.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ std::string clock(SimTime t) {
     const int day = t / tenthsPerDay;
     const SimTime d = t % tenthsPerDay;
     if (day > 0)
-        std::snprintf(b, sizeof b, "%02d:%02d:%02d+%d", d / 36000, d / 600 % 60, d / 10 % 60, day);
+        std::snprintf(b, sizeof b, "%02d:%02d:%02d+%d", d / tenthsPerHour, d / tenthsPerMinute % 60, d / tenthsPerSecond % 60, day);
     else
-        std::snprintf(b, sizeof b, "%02d:%02d:%02d", d / 36000, d / 600 % 60, d / 10 % 60);
+        std::snprintf(b, sizeof b, "%02d:%02d:%02d", d / tenthsPerHour, d / tenthsPerMinute % 60, d / tenthsPerSecond % 60);
     return b;
 }
 
@@ -36,21 +37,6 @@ std::string delayText(std::optional<int> tenths) {
     char b[16];
     std::snprintf(b, sizeof b, "%+.1f", *tenths / 600.0);
     return b;
-}
-
-// The scheduled minute placed on the simulated day nearest to what actually happened. In 64
-// bits: a time from the file may lie anywhere in 32 bits, and the day after it beyond them.
-int delayAgainst(int minute, SimTime actual) {
-    int64_t best = 0;
-    bool first = true;
-    for (int64_t day = actual / tenthsPerDay - 1; day <= actual / tenthsPerDay + 1; ++day) {
-        if (day < 0) continue;
-        const int64_t d = int64_t(actual) - (day * tenthsPerDay + int64_t(minute) * tenthsPerMinute);
-        if (first || std::llabs(d) < std::llabs(best)) best = d;
-        first = false;
-    }
-    // The nearest day is at most a day and a half away.
-    return int(best);
 }
 
 std::optional<double> percentile(std::vector<int> v, double p) {
@@ -271,7 +257,7 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
                 s->actualDeparture = e.time;
                 s->departureTrack = e.track;
                 if (s->scheduledDeparture) {
-                    s->departureDelay = delayAgainst(*s->scheduledDeparture, e.time);
+                    s->departureDelay = int(delayAgainst(*s->scheduledDeparture, e.time));
                     depDelays.push_back({t.train, e.station, *s->departureDelay});
                 }
             }
@@ -283,7 +269,7 @@ PunctualityReport buildReport(const std::vector<ProtocolEvent>& ev, const std::v
                 s->actualArrival = e.time;
                 s->arrivalTrack = e.track;
                 if (s->scheduledArrival) {
-                    s->arrivalDelay = delayAgainst(*s->scheduledArrival, e.time);
+                    s->arrivalDelay = int(delayAgainst(*s->scheduledArrival, e.time));
                     arrDelays.push_back({t.train, e.station, *s->arrivalDelay});
                 }
             }

@@ -16,7 +16,7 @@ constexpr int lineEnds[11][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 5}, {4, 5}, {5, 6},
 
 std::string clock(SimTime t) {
     char b[16];
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(t / 36000 % 24), int(t / 600 % 60), int(t / 10 % 60));
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(t / tenthsPerHour % 24), int(t / tenthsPerMinute % 60), int(t / tenthsPerSecond % 60));
     return b;
 }
 
@@ -75,7 +75,7 @@ std::string describe(const ExerciseEvent& e) {
 
 std::vector<LogLine> readExerciseLog(const std::string& text, int startHour) {
     std::vector<LogLine> lines;
-    SimTime last = SimTime(startHour) * 36000;
+    SimTime last = SimTime(startHour) * tenthsPerHour;
     int64_t day = 0;
     std::size_t at = 0;
     while (at < text.size()) {
