@@ -22,7 +22,6 @@ reachingWorld=(
     interlocking/route_geography.cpp
     layout/diagram.cpp
     layout/loader.cpp
-    layout/lookups.cpp
     layout/static_diagram.cpp
     session/session_save.h
     timetable/board.cpp

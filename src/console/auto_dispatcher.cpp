@@ -29,7 +29,7 @@ constexpr SimTime depotEarly = 600;             // a service train reaches the e
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
 char signalState(const World& w, int id) {
-    const int sig = findSignal(w, id);
+    const int sig = findSignal(w.layout, id);
     return sig == 0 ? 0 : w.layout.signals[sig].state;
 }
 
@@ -235,7 +235,7 @@ std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int li
     std::vector<Room> rooms;
     for (const RouteGeography& p : routeAtlas(w).routes) {
         if (p.def.startId != signal) continue;
-        const int ti = findStationTrack(w, p.def.endId);
+        const int ti = findStationTrack(w.layout, p.def.endId);
         if (ti == 0 || w.layout.stationTracks[ti].trackKind != 'D') continue;
         if (reservedForOther(w, ti, rec.trainNumber.view())) continue;
         const bool freeNow = trackFree(w, ti);

@@ -90,7 +90,7 @@ void cancelAtPointer(World& w) {
     InterlockingState& ilk = w.ilk;
     int id = ilk.selectedStart != 0 ? ilk.selectedStart : w.console.elementId;
     if (id != 0) {
-        if (int s = findSignal(w, id); s != 0) {
+        if (int s = findSignal(w.layout, id); s != 0) {
             w.layout.signals[s].state = 'S';
             drawSignal(w, s);
         }
@@ -131,7 +131,7 @@ void actOnElement(World& w) {
         if (isReadinessId(id)) showReadiness(w, id);
         break;
     case Closure: {
-        const int section = isClosureId(id) ? findTrackSectionOfStationTrack(w, id) : 0;
+        const int section = isClosureId(id) ? findTrackSectionOfStationTrack(w.layout, id) : 0;
         const char before = section != 0 ? w.layout.trackSections[section].state : 0;
         if (isClosureId(id)) toggleClosure(w, id);
         if (c.aids && (section == 0 || w.layout.trackSections[section].state == before)) showClosureRefusal(w, id, before);

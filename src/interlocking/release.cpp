@@ -97,7 +97,7 @@ bool holdTrain(World& w, const Signal& signal, std::string_view trainNumber, con
 
 SimTime releaseDelay(World& w, int startId, char* kind) {
     *kind = 'A';
-    const int sig = findSignal(w, startId);
+    const int sig = findSignal(w.layout, startId);
     if (sig == 0) return shortDelay;
     const Signal& s = w.layout.signals[sig];
     bool trainThere = false;
@@ -136,13 +136,13 @@ RouteRefusal cancelRoute(World& w, int start) {
     timer.endId = route.endId;
     timer.kind = kind;
 
-    const int sig = findSignal(w, start);
+    const int sig = findSignal(w.layout, start);
     if (sig != 0) {
         const Signal& signal = w.layout.signals[sig];
         if (isExitSignal(start) && w.layout.trackSections[signal.section].state == 'O') {
             timer.kind = 'C';
             TrackSection& standing = w.layout.trackSections[signal.section];
-            const int track = findStationTrack(w, findStationTrackIdOfSection(w, signal.section));
+            const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, signal.section));
             if (track != 0) {
                 const TrainNumber train(w.layout.stationTracks[track].trainNumber.view());
                 if (holdTrain(w, signal, train.view(), route)) setFreeTime(w.layout, standing, idleTime);
@@ -174,7 +174,7 @@ RouteRefusal cancelRoute(World& w, int start) {
 
 void expireTimer(World& w, int slot) {
     ReleaseTimer& t = w.ilk.releaseTimers[slot];
-    const int endSection = findTrackSectionOfStationTrack(w, t.endId);
+    const int endSection = findTrackSectionOfStationTrack(w.layout, t.endId);
     if (endSection != 0 && isEntrySignal(t.startId)) {
         // The number of the train the entry route was set for goes with the route.
         const TrackSection& s = w.layout.trackSections[endSection];

@@ -5,7 +5,7 @@
 namespace {
 
 int stationOfTrackId(const World& w, int id) {
-    const int t = findStationTrack(w, id);
+    const int t = findStationTrack(w.layout, id);
     return t == 0 ? 0 : w.layout.stationTracks[t].stationIndex;
 }
 
@@ -23,9 +23,9 @@ void build(World& w, RouteAtlas& a) {
         }
     for (RouteGeography& r : a.routes) {
         if (!isExitSignal(r.def.startId) || r.def.routeTarget <= elementIds::lineBase) continue;
-        const int sig = findSignal(w, r.def.startId);
+        const int sig = findSignal(w.layout, r.def.startId);
         if (sig == 0) continue;
-        r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
+        r.fromStation = stationOfTrackId(w, findStationTrackIdOfSection(w.layout, w.layout.signals[sig].section));
         const int k = lineSectionOfTarget(r.def.routeTarget);
         if (k == 0) continue;
         const int endP = lineChainEnd(w, k, true), endL = lineChainEnd(w, k, false);

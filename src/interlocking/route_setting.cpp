@@ -18,7 +18,7 @@ void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart
 // it refuses the route as before.
 bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
     if (w.layout.trackSections[section].state != 'Z') return false;
-    const int startSig = findSignal(w, r.startId);
+    const int startSig = findSignal(w.layout, r.startId);
     uint8_t endSection = 0;
     for (uint8_t s : r.pathSections)
         if (s != 0) endSection = s;
@@ -26,7 +26,7 @@ bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
     for (int j = 1; j <= setRouteSlots; ++j) {
         const SetRoute& onward = w.ilk.setRoutes[j];
         if (!isExitSignal(onward.startId)) continue;
-        const int sig = findSignal(w, onward.startId);
+        const int sig = findSignal(w.layout, onward.startId);
         if (sig == 0 || w.layout.signals[sig].section != endSection ||
             w.layout.signals[sig].direction != w.layout.signals[startSig].direction)
             continue;
@@ -100,7 +100,7 @@ bool establishRoute(World& w) {
     route.trainNumber = ilk.routeBuffer.trainNumber;
 
     reserveRouteLine(w, route);
-    if (const int endSection = findTrackSectionOfStationTrack(w, ilk.selectedEnd); endSection != 0)
+    if (const int endSection = findTrackSectionOfStationTrack(w.layout, ilk.selectedEnd); endSection != 0)
         showTrackNumber(w, endSection, false);
     for (uint8_t s : route.pathSections) {
         if (s == 0) continue;
@@ -124,7 +124,7 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
     if (ilk.clickCount == 2) ilk.selectedEnd = uint8_t(elementId);
 
     if (ilk.clickCount == 1) {
-        const int sig = isSignalId(elementId) ? findSignal(w, elementId) : 0;
+        const int sig = isSignalId(elementId) ? findSignal(w.layout, elementId) : 0;
         if (sig != 0 && w.layout.signals[sig].state == 'S' && refusedAtFailedSignal(w, elementId)) {
             // The failure has told its own message.
             resetSelection(ilk);
@@ -183,11 +183,11 @@ bool checkTrainDirection(World& w) {
     const int start = w.ilk.selectedStart;
     const int end = w.ilk.selectedEnd;
     if (!isExitSignal(start)) return true;
-    const int sig = findSignal(w, start);
+    const int sig = findSignal(w.layout, start);
     if (sig == 0) return true;
     const int section = w.layout.signals[sig].section;
     if (w.layout.trackSections[section].state != 'O') return true;
-    const int track = findStationTrack(w, findStationTrackIdOfSection(w, section));
+    const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, section));
     if (track == 0) return true;
     findTimetable(w, w.layout.stationTracks[track].trainNumber.view());
     // Without its timetable the train's destination is unknown: there is nothing to judge the
@@ -225,7 +225,7 @@ bool claimLineDirection(World& w, int start, int end) {
 void scheduleEntryTrain(World& w) {
     const int start = w.ilk.selectedStart;
     if (!isEntrySignal(start)) return;
-    const int sig = findSignal(w, start);
+    const int sig = findSignal(w.layout, start);
     if (sig == 0) return;
     const Signal& signal = w.layout.signals[sig];
     LineSection& line = w.layout.lineSections[signal.section];

@@ -188,11 +188,11 @@ void reserveRouteLine(World& w, const SetRoute& route) {
 }
 
 TrainNumber trainAtStart(World& w, int startId) {
-    const int sig = findSignal(w, startId);
+    const int sig = findSignal(w.layout, startId);
     if (sig == 0) return {};
     const int section = w.layout.signals[sig].section;
     if (isExitSignal(startId)) {
-        const int track = findStationTrack(w, findStationTrackIdOfSection(w, section));
+        const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, section));
         return track == 0 ? TrainNumber{} : TrainNumber(w.layout.stationTracks[track].trainNumber.view());
     }
     if (isEntrySignal(startId)) return w.layout.lineSections[section].trainNumber;
@@ -200,7 +200,7 @@ TrainNumber trainAtStart(World& w, int startId) {
 }
 
 void setSignal(World& w, int signalId, char state) {
-    const int sig = findSignal(w, signalId);
+    const int sig = findSignal(w.layout, signalId);
     if (sig == 0) return;
     w.layout.signals[sig].state = state;
     drawSignal(w, sig);

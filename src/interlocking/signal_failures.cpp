@@ -6,16 +6,16 @@
 #include "interlocking/internal.h"
 
 int stationOfSignal(World& w, int signalId) {
-    const int sig = findSignal(w, signalId);
+    const int sig = findSignal(w.layout, signalId);
     if (sig == 0) return 0;
     if (isExitSignal(signalId)) {
-        const int track = findStationTrack(w, findStationTrackIdOfSection(w, w.layout.signals[sig].section));
+        const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, w.layout.signals[sig].section));
         return track == 0 ? 0 : w.layout.stationTracks[track].stationIndex;
     }
     // An entry signal leads into its station: any route from it ends on one of its tracks.
     for (const RouteDefinition& r : routeTable(w))
         if (r.startId == signalId)
-            if (const int track = findStationTrack(w, r.endId); track != 0) return w.layout.stationTracks[track].stationIndex;
+            if (const int track = findStationTrack(w.layout, r.endId); track != 0) return w.layout.stationTracks[track].stationIndex;
     return 0;
 }
 

@@ -245,7 +245,7 @@ void drawSignal(World& w, int index) {
 }
 
 void drawStandingTrain(World& w, int stationTrackId) {
-    int t = findStationTrack(w, stationTrackId);
+    int t = findStationTrack(w.layout, stationTrackId);
     if (t == 0) return;
     const StationTrack& track = w.layout.stationTracks[t];
     // Dead-end and depot tracks hold trains too, but only running tracks show them.

@@ -151,7 +151,11 @@ void readLayoutFiles(Files& files, LayoutTables& into);
 // Loads the four layout files and draws the diagram.
 void loadLayout(World& w);
 
-int findTrackSectionOfStationTrack(const World& w, int id);
-int findStationTrack(const World& w, int id);
-int findSignal(const World& w, int id);
-int findStationTrackIdOfSection(const World& w, int section);
+// Element id to table index, on any tables: the running program's and the data compiler's.
+// Id (or section) 0 is answered with 0, "none".
+int findTrackSectionOfStationTrack(const LayoutTables& L, int id);
+int findStationTrack(const LayoutTables& L, int id);
+int findSignal(const LayoutTables& L, int id);
+int findStationTrackIdOfSection(const LayoutTables& L, int section);
+// The index of the station track that a track section forms, 0 for a switch.
+int findStationTrackOfSection(const LayoutTables& L, int section);

@@ -3,27 +3,26 @@
 // with the first empty entry.
 #include <algorithm>
 
-#include "console/world.h"
+#include "layout/layout.h"
 
-int findTrackSectionOfStationTrack(const World& w, int id) {
+int findTrackSectionOfStationTrack(const LayoutTables& L, int id) {
     if (id == 0) return 0;
     for (int i = 1; i <= stationTrackCount; ++i)
-        if (w.layout.stationTracks[i].elementId == id) return w.layout.stationTracks[i].section;
+        if (L.stationTracks[i].elementId == id) return L.stationTracks[i].section;
     return 0;
 }
 
-int findStationTrack(const World& w, int id) {
+int findStationTrack(const LayoutTables& L, int id) {
     if (id == 0) return 0;
     for (int i = 1; i <= stationTrackCount; ++i)
-        if (w.layout.stationTracks[i].elementId == id) return i;
+        if (L.stationTracks[i].elementId == id) return i;
     return 0;
 }
 
-int findSignal(const World& w, int id) {
+int findSignal(const LayoutTables& L, int id) {
     if (id == 0) return 0;
     // Ids are unique in the table and never change while the program runs, so the entry found
     // last time is the first match as long as it still holds the id.
-    const LayoutTables& L = w.layout;
     const bool indexed = 0 < id && id < 256;
     if (indexed) {
         const int k = L.signalOfElement[id];
@@ -37,11 +36,16 @@ int findSignal(const World& w, int id) {
     return 0;
 }
 
-int findStationTrackIdOfSection(const World& w, int section) {
+int findStationTrackOfSection(const LayoutTables& L, int section) {
     if (section == 0) return 0;
     for (int i = 1; i <= stationTrackCount; ++i)
-        if (w.layout.stationTracks[i].section == section) return w.layout.stationTracks[i].elementId;
+        if (L.stationTracks[i].section == section) return i;
     return 0;
+}
+
+int findStationTrackIdOfSection(const LayoutTables& L, int section) {
+    const int i = findStationTrackOfSection(L, section);
+    return i ? L.stationTracks[i].elementId : 0;
 }
 
 SimTime earliestTrackSectionTime(const LayoutTables& L) {

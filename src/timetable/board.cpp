@@ -220,7 +220,7 @@ void addTrainToBoard(World& w, int e) {
         s = e == 103 ? 10 : 11;
         n = w.layout.lineSections[near].trainNumber.str();
         if (n.empty()) n = w.layout.lineSections[near + 1].trainNumber.str();
-    } else if (int ti = findStationTrack(w, e)) {
+    } else if (int ti = findStationTrack(w.layout, e)) {
         s = w.layout.stationTracks[ti].stationIndex;
         n = w.layout.stationTracks[ti].trainNumber.str();
     }

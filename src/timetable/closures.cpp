@@ -11,8 +11,8 @@
 // occupied or locked in a route stays as it is; the journal still records that F7 was pressed
 // there, with no ending.
 void toggleClosure(World& w, int elementId) {
-    const StationTrack& t = w.layout.stationTracks[findStationTrack(w, elementId)];
-    const int s = findTrackSectionOfStationTrack(w, elementId);
+    const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, elementId)];
+    const int s = findTrackSectionOfStationTrack(w.layout, elementId);
     TrackSection& section = w.layout.trackSections[s];
 
     std::string place = stationText(stationNamesUpper, t.stationIndex);

@@ -218,7 +218,7 @@ SetPosition setPositionAt(World& w, std::string train, int minute) {
 }  // namespace
 
 void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
-    const int t = findStationTrack(w, elementId);
+    const int t = findStationTrack(w.layout, elementId);
     if (t == 0) return;
     StationTrack& track = w.layout.stationTracks[t];
     w.layout.trackSections[track.section].state = 'O';
@@ -257,7 +257,7 @@ void placeTrainsets(World& w) {
         }
         // Every element of the plan is a station track of the layout; a layout without it
         // has nowhere to put the train.
-        const int t = findStationTrack(w, r.elementId);
+        const int t = findStationTrack(w.layout, r.elementId);
         if (t == 0) continue;
         int element = r.elementId;
         // A train the plan puts on a track from which no route leads on its way (the cog train

@@ -14,7 +14,7 @@ std::string cut(std::string s, std::size_t capacity) {
 }
 
 const StationTrack* stationTrackOf(const World& w, int elementId) {
-    int t = findStationTrack(w, elementId);
+    int t = findStationTrack(w.layout, elementId);
     return t ? &w.layout.stationTracks[t] : nullptr;
 }
 
@@ -99,8 +99,8 @@ void placeWindow(World& w, int placeNumber) {
 }
 
 void stationTrackWindow(World& w, int elementId) {
-    const StationTrack& t = w.layout.stationTracks[findStationTrack(w, elementId)];
-    const TrackSection& s = w.layout.trackSections[findTrackSectionOfStationTrack(w, elementId)];
+    const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, elementId)];
+    const TrackSection& s = w.layout.trackSections[findTrackSectionOfStationTrack(w.layout, elementId)];
 
     // The depots are named after the station they belong to.
     static const char* const trackStationNames[stationCount + 1] = {

@@ -12,7 +12,7 @@ namespace {
 
 bool cleared(const World& w, int signalId) {
     if (signalId == 0) return false;
-    int sig = findSignal(w, signalId);
+    int sig = findSignal(w.layout, signalId);
     return sig != 0 && w.layout.signals[sig].state != 'S';
 }
 
@@ -57,7 +57,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
     const int slot = setRouteStartingAt(w, e);
     if (slot == 0) return;
     SetRoute& route = w.ilk.setRoutes[slot];
-    const int s = w.layout.signals[findSignal(w, e)].section;
+    const int s = w.layout.signals[findSignal(w.layout, e)].section;
     const bool toBranch = route.endId == 120;
     if (toBranch != (r.destinationStation == 4)) {
         // The branch exit is for trains to HK only, and trains to HK have no other way.
@@ -101,11 +101,11 @@ void departureCheck(World& w) {
 
 void startReadyTrain(World& w, int slot, int startSignalId) {
     if (!isExitSignal(startSignalId) || slot < 1 || slot > setRouteSlots) return;
-    const int sig = findSignal(w, startSignalId);
+    const int sig = findSignal(w.layout, startSignalId);
     if (sig == 0) return;
     const int s = w.layout.signals[sig].section;
     if (w.layout.trackSections[s].state != 'O') return;
-    const int ti = findStationTrack(w, findStationTrackIdOfSection(w, s));
+    const int ti = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, s));
     if (ti == 0) return;
     const StationTrack& t = w.layout.stationTracks[ti];
     if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
@@ -131,7 +131,7 @@ std::string readinessText(const World& w, const StationTrack& t) {
 }
 
 void showReadiness(World& w, int elementId) {
-    const int ti = findStationTrack(w, elementId);
+    const int ti = findStationTrack(w.layout, elementId);
     if (ti == 0) return;
     const StationTrack& t = w.layout.stationTracks[ti];
     if (t.trainNumber.empty()) return;

@@ -89,7 +89,7 @@ void enterLineSection(World& w, int i) {
                     setFreeTime(w.layout, s, idleTime);  // held here until the timetable knows the train
                 }
             } else {
-                const int sig = findSignal(w, ahead);
+                const int sig = findSignal(w.layout, ahead);
                 if (sig == 0 || w.layout.signals[sig].state != 'V') {
                     setFreeTime(w.layout, s, idleTime);
                     showMessage(w, "Vlak " + s.trainNumber.str() + " nema postaveny vchod");

@@ -10,10 +10,10 @@ namespace {
 
 // The station track standing on the section in front of a signal, 0 when none.
 int stationTrackAtSignal(const World& w, int signalId) {
-    int sig = findSignal(w, signalId);
+    int sig = findSignal(w.layout, signalId);
     if (sig == 0 || signalId > elementIds::lineBase) return 0;
-    int id = findStationTrackIdOfSection(w, w.layout.signals[sig].section);
-    return id == 0 ? 0 : findStationTrack(w, id);
+    int id = findStationTrackIdOfSection(w.layout, w.layout.signals[sig].section);
+    return id == 0 ? 0 : findStationTrack(w.layout, id);
 }
 
 void turnRound(World& w, StationTrack& t);
@@ -24,7 +24,7 @@ void arrive(World& w, int i, SetRoute& route) {
     setFreeTime(w.layout, s, idleTime);
     route.startId = route.endId = route.routeTarget = 0;
 
-    int ti = findStationTrack(w, findStationTrackIdOfSection(w, i));
+    int ti = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, i));
     if (ti == 0) {  // an entry route must end on a station track; nothing can stand here
         route.trainNumber.clear();
         return;
@@ -67,7 +67,7 @@ void arrive(World& w, int i, SetRoute& route) {
     if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
     const TimetableRecord& now = w.tt.current;
     const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
-    const int sig = exitId == 0 ? 0 : findSignal(w, exitId);
+    const int sig = exitId == 0 ? 0 : findSignal(w.layout, exitId);
     if (sig == 0 || w.layout.signals[sig].state != 'V') return;
     const int slot = setRouteStartingAt(w, exitId);
     if (slot == 0) return;
@@ -184,7 +184,7 @@ void enterTrackSection(World& w, int i) {
 
     // The head has just entered the route's first section: the train has left its signal.
     if (path[0] != 0 && w.layout.trackSections[path[0]].state == 'O') {
-        int sig = findSignal(w, route.startId);
+        int sig = findSignal(w.layout, route.startId);
         if (sig != 0) {
             w.layout.signals[sig].state = 'S';
             drawSignal(w, sig);
@@ -228,7 +228,7 @@ void clearTrackSection(World& w, int i) {
     s.state = 'V';
     drawTrackSection(w, i);
     setFreeTime(w.layout, s, idleTime);
-    const int id = findStationTrackIdOfSection(w, i);
+    const int id = findStationTrackIdOfSection(w.layout, i);
     if (101 <= id && id <= 153) {
         Graphics& g = w.gfx();
         w.pc->hidePointer();
@@ -237,6 +237,6 @@ void clearTrackSection(World& w, int i) {
         w.pc->showPointer();
         drawTrackSection(w, i);
         showTrackNumber(w, i, true);
-        if (int ti = findStationTrack(w, id)) w.layout.stationTracks[ti].trainNumber.clear();
+        if (int ti = findStationTrack(w.layout, id)) w.layout.stationTracks[ti].trainNumber.clear();
     }
 }

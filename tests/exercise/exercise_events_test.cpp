@@ -91,12 +91,12 @@ TEST(ExerciseEvents, AClosedTrackRefusesRoutesUntilItReopens) {
     r.until(at(3, 6));
     r.setRoute(208, 125);
     r.call([&] {
-        during = r.w.layout.signals[findSignal(r.w, 208)].state;
+        during = r.w.layout.signals[findSignal(r.w.layout, 208)].state;
         stateDuring = r.w.layout.trackSections[66].state;
     });
     r.until(at(3, 21));
     r.setRoute(208, 125);
-    r.call([&] { after = r.w.layout.signals[findSignal(r.w, 208)].state; });
+    r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 208)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(3, {e})), 0);
     EXPECT_EQ(stateDuring, 'R');
     EXPECT_EQ(during, 'S');
@@ -114,7 +114,7 @@ TEST(ExerciseEvents, AFailedSignalRefusesWithItsMessageAndThenClears) {
     e.until = at(7, 15);
     char before = 0, during = 0, after = 0;
     bool failedDuring = false;
-    auto state = [&r] { return r.w.layout.signals[findSignal(r.w, 27)].state; };
+    auto state = [&r] { return r.w.layout.signals[findSignal(r.w.layout, 27)].state; };
     auto cancel = [&r] { r.click(RailwayRun::centreOf(27).first, RailwayRun::centreOf(27).second, 2); };
     r.until(at(7, 1));
     r.setRoute(27, 137);
@@ -150,12 +150,12 @@ TEST(ExerciseEvents, AClosedLineRefusesRoutesOntoItUntilItReopens) {
     r.until(at(7, 6));
     r.setRoute(13, 120);
     r.call([&] {
-        during = r.w.layout.signals[findSignal(r.w, 13)].state;
+        during = r.w.layout.signals[findSignal(r.w.layout, 13)].state;
         sectionDuring = r.w.layout.lineSections[8].state;
     });
     r.until(at(7, 21));
     r.setRoute(13, 120);
-    r.call([&] { after = r.w.layout.signals[findSignal(r.w, 13)].state; });
+    r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 13)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(7, {e})), 0);
     EXPECT_EQ(sectionDuring, 'R');
     EXPECT_EQ(during, 'S');

@@ -88,8 +88,8 @@ public:
     InterlockingState& ilk() { return w_.ilk; }
     TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
     LineSection& ls(int i) { return w_.layout.lineSections[i]; }
-    Signal& signal(int id) { return w_.layout.signals[findSignal(w_, id)]; }
-    StationTrack& track(int id) { return w_.layout.stationTracks[findStationTrack(w_, id)]; }
+    Signal& signal(int id) { return w_.layout.signals[findSignal(w_.layout, id)]; }
+    StationTrack& track(int id) { return w_.layout.stationTracks[findStationTrack(w_.layout, id)]; }
 
     // A train standing on the station track with that element id, ready to leave.
     void stand(int trackId, const std::string& number, char stage = 'A') {
@@ -114,7 +114,7 @@ public:
         InterlockingState& s = w_.ilk;
         const int acted = s.selectedStart != 0 ? s.selectedStart : id;
         s.selectedStart = uint8_t(acted);
-        if (int sig = findSignal(w_, acted)) {
+        if (int sig = findSignal(w_.layout, acted)) {
             w_.layout.signals[sig].state = 'S';
             if ((acted >= 1 && acted <= 41) || (acted >= 201 && acted <= 218)) cancelRoute(w_, acted);
         }

@@ -24,7 +24,7 @@ public:
     }
 
     World& w() { return w_; }
-    char signalState(int id) { return w_.layout.signals[findSignal(w_, id)].state; }
+    char signalState(int id) { return w_.layout.signals[findSignal(w_.layout, id)].state; }
     TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
 
     // The dispatcher's two clicks; true when the route was set.
@@ -38,7 +38,7 @@ public:
 
     // A train standing on the station track with that element id.
     void stand(int trackId, const std::string& number) {
-        StationTrack& t = w_.layout.stationTracks[findStationTrack(w_, trackId)];
+        StationTrack& t = w_.layout.stationTracks[findStationTrack(w_.layout, trackId)];
         ts(t.section).state = 'O';
         t.trainNumber = number;
     }

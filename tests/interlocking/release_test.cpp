@@ -410,7 +410,7 @@ public:
         });
         r.clickElement(signal);
         r.call([this, signal] {
-            EXPECT_EQ(w.layout.signals[findSignal(w, signal)].state, 'V');
+            EXPECT_EQ(w.layout.signals[findSignal(w.layout, signal)].state, 'V');
             EXPECT_EQ(w.ilk.lineDirections[4], 'L');
         });
     }

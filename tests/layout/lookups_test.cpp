@@ -30,22 +30,27 @@ protected:
 
 TEST_F(Lookups, FindSignal) {
     const struct { int id, index; } cases[] = {{1, 1}, {7, 2}, {201, 3}, {51, 5}, {218, 86}, {2, 0}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(findSignal(w(), c.id), c.index) << c.id;
+    for (const auto& c : cases) EXPECT_EQ(findSignal(w().layout, c.id), c.index) << c.id;
 }
 
 TEST_F(Lookups, FindStationTrack) {
     const struct { int id, index; } cases[] = {{101, 1}, {131, 4}, {153, 5}, {140, 0}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(findStationTrack(w(), c.id), c.index) << c.id;
+    for (const auto& c : cases) EXPECT_EQ(findStationTrack(w().layout, c.id), c.index) << c.id;
 }
 
 TEST_F(Lookups, FindTrackSectionOfStationTrack) {
     const struct { int id, section; } cases[] = {{102, 2}, {131, 40}, {153, 148}, {104, 0}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(findTrackSectionOfStationTrack(w(), c.id), c.section) << c.id;
+    for (const auto& c : cases) EXPECT_EQ(findTrackSectionOfStationTrack(w().layout, c.id), c.section) << c.id;
+}
+
+TEST_F(Lookups, FindStationTrackOfSection) {
+    const struct { int section, index; } cases[] = {{1, 1}, {40, 3}, {148, 5}, {3, 0}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(findStationTrackOfSection(w().layout, c.section), c.index) << c.section;
 }
 
 TEST_F(Lookups, FindStationTrackIdOfSection) {
     const struct { int section, id; } cases[] = {{1, 101}, {40, 130}, {148, 153}, {3, 0}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(findStationTrackIdOfSection(w(), c.section), c.id) << c.section;
+    for (const auto& c : cases) EXPECT_EQ(findStationTrackIdOfSection(w().layout, c.section), c.id) << c.section;
 }
 
 TEST(StationTables, DepotsFollowTheNineStations) {

@@ -147,8 +147,8 @@ TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
     loadLayout(w);
     w.files().create("DENIK.TXT");
     w.console.simTime = at(7, 35);
-    const int section = findTrackSectionOfStationTrack(w, njTrack2);
-    const int signal = findSignal(w, 202);
+    const int section = findTrackSectionOfStationTrack(w.layout, njTrack2);
+    const int signal = findSignal(w.layout, 202);
     ASSERT_NE(section, 0);
     ASSERT_NE(signal, 0);
     auto setRoute = [&] {

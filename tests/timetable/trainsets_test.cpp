@@ -81,7 +81,7 @@ public:
     }
 
     World& w() { return w_; }
-    const StationTrack& track(int element) { return w_.layout.stationTracks[findStationTrack(w_, element)]; }
+    const StationTrack& track(int element) { return w_.layout.stationTracks[findStationTrack(w_.layout, element)]; }
 
 private:
     HeadlessPlatform pc_;

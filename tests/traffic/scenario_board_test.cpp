@@ -43,7 +43,7 @@ TEST(BoardScenario, StartAtTenInTheEveningDatesTheMorningTrainOnTheNextDay) {
     std::string line;
     r.call([&] {
         // 8200 stands on BJ track 4 overnight and leaves for HK at 05:05.
-        bj4 = &r.w.layout.stationTracks[findStationTrack(r.w, 126)];
+        bj4 = &r.w.layout.stationTracks[findStationTrack(r.w.layout, 126)];
         departure = bj4->departureTime;
         stage = bj4->departureState;
         for (int i = 1; i <= 12; ++i)

@@ -146,7 +146,7 @@ TEST_P(TurnRound, TerminatingTrainBecomesItsCirculationSuccessor) {
     std::string onTrack, boardLine;
     // The track and the board in the pass of the turnaround.
     r.onPass = [&] {
-        const StationTrack& t = w.layout.stationTracks[findStationTrack(w, 139)];
+        const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, 139)];
         if (!onTrack.empty() || t.trainNumber.empty() || t.trainNumber == "8104") return;
         onTrack = t.trainNumber.str();
         successorDeparture = t.departureTime;

@@ -53,7 +53,7 @@ std::optional<SimTime> LayoutRunningTimes::leg(const TimetableRecord& r, int fro
     std::optional<SimTime> best;
     for (const RouteGeography& p : routeAtlas(w).routes) {
         if (p.def.startId != signal) continue;
-        const int ti = findStationTrack(w, p.def.endId);
+        const int ti = findStationTrack(w.layout, p.def.endId);
         if (ti == 0 || w.layout.stationTracks[ti].stationIndex != to) continue;
         if (toTrack != 0 && ti != trackByNumber(w, to, toTrack)) continue;
         const SimTime t = before + routeRunTime(w, p.def, r.maxSpeed, false);
