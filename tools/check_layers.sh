@@ -9,7 +9,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root/src"
 
 # Lowest first.
-layers=(common platform layout timetable interlocking traffic session exercise console)
+layers=(common platform messages layout timetable interlocking traffic session exercise console)
 
 # Known exceptions, each FILE:INCLUDE, until they are broken: start-up's placing of the
 # trainsets asks the route geography whether a train can leave a track.

@@ -142,30 +142,30 @@ std::string_view refusalText(RouteRefusal why) {
 
 void showRefusal(World& w, RouteRefusal why) {
     const std::string_view text = refusalText(why);
-    if (!text.empty()) showMessage(w, text);
+    if (!text.empty()) w.messageBar().show(text);
 }
 
 void showClosureRefusal(World& w, int elementId, char stateBefore) {
     if (elementId == 0) {
-        showMessage(w, "F7: pod ukazovatelom nie je kolaj.");
+        w.messageBar().show("F7: pod ukazovatelom nie je kolaj.");
     } else if (elementId < 101 || elementId > 200) {
-        showMessage(w, "F7: vylucit mozno len kolaj v stanici.");
+        w.messageBar().show("F7: vylucit mozno len kolaj v stanici.");
     } else if (!isClosureId(elementId)) {
-        showMessage(w, "F7: tuto kolaj nemozno vylucit.");
+        w.messageBar().show("F7: tuto kolaj nemozno vylucit.");
     } else if (stateBefore == 'O') {
-        showMessage(w, "Kolaj je obsadena vlakom, vyluku nemozno zacat.");
+        w.messageBar().show("Kolaj je obsadena vlakom, vyluku nemozno zacat.");
     } else if (stateBefore == 'Z') {
-        showMessage(w, "Kolaj je v zavere vlakovej cesty, vyluku nemozno zacat.");
+        w.messageBar().show("Kolaj je v zavere vlakovej cesty, vyluku nemozno zacat.");
     } else {
-        showMessage(w, "Kolaj nie je volna, vyluku nemozno zacat.");
+        w.messageBar().show("Kolaj nie je volna, vyluku nemozno zacat.");
     }
 }
 
 void keyHelpRequested(World& w) {
-    const int shown = w.console.keyHelpPage;
+    const int shown = w.console.messages.keyHelpPage;
     const int page = w.console.aids && shown != 0 ? shown % keyHelpPages + 1 : 1;
     showKeyHelpPage(w, page);
-    armClearTimer(w, 2);
+    w.messageBar().armClearTimer(2);
 }
 
 void refreshAids(World& w) {

@@ -43,8 +43,8 @@ void drawButtonPanel(World& w) {
 }
 
 void toggleSound(World& w) {
-    bool on = !w.console.soundEnabled;
-    w.console.soundEnabled = on;
+    bool on = !w.console.messages.soundEnabled;
+    w.console.messages.soundEnabled = on;
     w.pc->hidePointer();
     // A lit button tells the operator that the speaker is on.
     drawButton(w, 550, 459, 575, 479, on ? LightGray : DarkGray);
@@ -62,8 +62,8 @@ void pressPanelButton(World& w, int x, int y) {
         else if (!w.console.quitPromptOpen)
             showQuitPrompt(w);
     }
-    if (within(x, y, 240, 639, 78, 100)) blankMessageBar(w);
-    if (within(x, y, 180, 500, 380, 479)) blankInfoBox(w);
+    if (within(x, y, 240, 639, 78, 100)) w.messageBar().blankMessageBar();
+    if (within(x, y, 180, 500, 380, 479)) w.messageBar().blankInfoBox();
     if (within(x, y, 520, 545, 459, 479)) keyHelpRequested(w);
     if (within(x, y, 550, 575, 459, 479)) toggleSound(w);
 }

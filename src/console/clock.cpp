@@ -115,7 +115,7 @@ void advanceDate(World& w) {
     // The timetable 2001/2002 is valid up to 14.12.2002; the next day has no trains to run.
     if (c.simDay == 15 && c.simMonth == 12 && c.simYear == 2002) {
         closeTrainGraph(w);  // the message must be seen
-        showMessage(w, "Dnes konci platnost GVD 2001/2002, preto konci aj program.");
+        w.messageBar().show("Dnes konci platnost GVD 2001/2002, preto konci aj program.");
         waitForKeyOrButton(w);
         throw ProgramExit{1};
     }

@@ -8,6 +8,7 @@
 
 #include "common/types.h"
 #include "interlocking/interlocking.h"
+#include "messages/message_bar.h"
 
 struct World;
 class Files;
@@ -58,15 +59,11 @@ struct ConsoleState {
     bool quitRequested = false;
     bool saveRequested = false;  // F9: the session is saved at the end of the pass
 
-    // Message bar and information box.
-    SimTime messageBarClearTime = 0;
-    SimTime infoBoxClearTime = 0;
-    bool soundEnabled = false;
+    // Message bar and information box, and the speaker's switch.
+    MessageState messages;
 
     // Reference screens: the place whose description is on screen, 0 none.
     int shownPlace = 0;
-    // The page of the key help in the information box, 0 when it is not there.
-    int keyHelpPage = 0;
 
     // Training aids (--aids): off, the console is the one the operator knows.
     bool aids = false;
@@ -135,25 +132,13 @@ void readMouse(World& w);  // into pointerX/Y and operatorMode; waits while a bu
 void drawButtonPanel(World& w);
 void toggleSound(World& w);
 
-// --- message bar, information box, sounds ---
-void showMessage(World& w, std::string_view text);
-void armClearTimer(World& w, int area);  // 1 message bar, 2 infoBox
-// The grey information form of the message bar, for texts that inform rather than warn: begin
-// hides the pointer and leaves the small font set for text from (messageTextX, messageTextY); end shows the
-// pointer and arms the bar's clear timer.
-void beginInformationLine(World& w);
-void endInformationLine(World& w);
-// The information box's frame with a rule under its heading at ruleY, the pointer hidden and
-// the small font set; the caller shows the pointer and arms the box's timer.
-void beginInfoBox(World& w, int ruleY);
-void scanClearTimers(World& w);
-void beep(World& w, int kind);
-
 // --- title, parameters and reference screens ---
 void showTitle(World& w);
 void chooseParameters(World& w);
 void showLineProfile(World& w);
 std::string_view describePlace(World& w, int placeNumber);
+// F1 over a place: its description in the information form of the message bar.
+void placeWindow(World& w, int placeNumber);
 void showKeyHelp(World& w);
 // Page 1 is the key help above; with the training aids page 2 holds the keys and mouse
 // buttons it leaves out and page 3 the legend of colours and symbols.

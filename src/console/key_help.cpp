@@ -169,13 +169,13 @@ void thirdPage(World& w) {
 void showKeyHelp(World& w) { showKeyHelpPage(w, 1); }
 
 void showKeyHelpPage(World& w, int page) {
-    beginInfoBox(w, 399);
+    w.messageBar().beginInfoBox(399);
     if (page == 2)
         secondPage(w);
     else if (page == 3)
         thirdPage(w);
     else
         firstPage(w);
-    w.console.keyHelpPage = page == 2 || page == 3 ? page : 1;
+    w.console.messages.keyHelpPage = page == 2 || page == 3 ? page : 1;
     w.pc->showPointer();
 }

@@ -43,7 +43,7 @@ void listDepotTrips(World& w, bool out) {
     int depot = onDepotLH(x, y) ? 0 : onDepotKO(x, y) ? 1 : -1;
     if (depot < 0) return;
     showDepotTrips(w, depot, out);
-    armClearTimer(w, 2);
+    w.messageBar().armClearTimer(2);
 }
 
 // One key per pass; every key not listed is read and dropped.
@@ -146,12 +146,12 @@ bool actsOnElement(int mode) { return mode == LeftClick || mode == RightClick ||
 // Nothing else runs during the pause, so simulated time stands still.
 void pause(World& w) {
     Platform& pc = *w.pc;
-    showMessage(w, "Pauza, stlac F10");
+    w.messageBar().show("Pauza, stlac F10");
     w.pc->hidePointer();
     for (;;) {
         if (pc.readKey() == 0 && pc.readKey() == pcKeys::f10) break;
     }
-    blankMessageBar(w);
+    w.messageBar().blankMessageBar();
     pc.setPointer(320, 240);
     w.pc->showPointer();
 }
@@ -162,13 +162,13 @@ void saveAtEndOfPass(World& w) {
     w.console.saveRequested = false;
     std::string error;
     if (saveSession(w, error)) {
-        beginInformationLine(w);
+        w.messageBar().beginInformationLine();
         w.gfx().setColor(White);
         w.gfx().outText(245, 84, std::string("Stav simulacie bol ulozeny do ") + sessionFileName + ".");
-        endInformationLine(w);
+        w.messageBar().endInformationLine();
     } else {
         std::fprintf(stderr, "stavadlo: cannot save the session to %s: %s\n", sessionFileName, error.c_str());
-        showMessage(w, "Stav simulacie sa nepodarilo ulozit.");
+        w.messageBar().show("Stav simulacie sa nepodarilo ulozit.");
     }
 }
 
@@ -230,7 +230,7 @@ void mainLoopPass(World& w) {
     } else {
         scanWhenDue(w);
     }
-    scanClearTimers(w);
+    w.messageBar().scanClearTimers();
     serveDepotPrompt(w, 0);
     serveDepotPrompt(w, 1);
     if (c.aids) serveQuitPrompt(w);
@@ -253,7 +253,7 @@ void mainLoopPass(World& w) {
 SimTime nextDue(const World& w) {
     const ConsoleState& c = w.console;
     SimTime due = std::min({w.layout.trackSectionsDue, w.layout.lineSectionsDue, w.layout.departuresDue,
-                            w.ilk.releaseTimersDue, c.messageBarClearTime, c.infoBoxClearTime, depotPromptDue(w, 0),
+                            w.ilk.releaseTimersDue, c.messages.messageBarClearTime, c.messages.infoBoxClearTime, depotPromptDue(w, 0),
                             depotPromptDue(w, 1), exerciseDue(w)});
     if (w.autoDispatch.enabled) due = std::min(due, w.autoDispatch.nextLook);
     return due;

@@ -1,4 +1,5 @@
 // The place descriptions shown on the line profile screen and by F1.
+#include "common/screen.h"
 #include "console/world.h"
 
 namespace {
@@ -44,7 +45,14 @@ const char* const placeTexts[30] = {
 // operator hears that the pointer found a place.
 std::string_view describePlace(World& w, int placeNumber) {
     w.console.shownPlace = placeNumber;
-    beep(w, 1);
+    w.messageBar().beep(1);
     if (placeNumber < 1 || placeNumber > 29) return {};
     return placeTexts[placeNumber];
+}
+
+void placeWindow(World& w, int placeNumber) {
+    w.messageBar().beginInformationLine();
+    w.gfx().setColor(White);
+    w.gfx().outText(messageTextX, messageTextY, describePlace(w, placeNumber));
+    w.messageBar().endInformationLine();
 }

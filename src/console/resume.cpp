@@ -70,7 +70,7 @@ void redrawFromState(World& w) {
         if (w.traffic.depots[d].depotPromptOpen) showDepotPrompt(w, depots[d].promptCode, w.traffic.depots[d].depotRunTrain.view());
 
     drawButtonPanel(w);
-    if (w.console.soundEnabled) {
+    if (w.console.messages.soundEnabled) {
         // The button is drawn lit by turning the sound off and on again.
         toggleSound(w);
         toggleSound(w);

@@ -95,9 +95,9 @@ void startAfresh(World& w, const StartOptions& options) {
     w.ilk.clickCount = w.ilk.selectedStart = w.ilk.selectedEnd = 0;
     for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
     for (DepotState& d : w.traffic.depots) d.depotPromptOpen = false;
-    c.soundEnabled = false;
-    c.messageBarClearTime = 0;
-    c.infoBoxClearTime = 0;
+    c.messages.soundEnabled = false;
+    c.messages.messageBarClearTime = 0;
+    c.messages.infoBoxClearTime = 0;
     c.elementId = 0;
     pc.setPointer(320, 240);
     pc.setVerticalRange(80, 479);

@@ -29,4 +29,5 @@ struct World {
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }
+    MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
 };

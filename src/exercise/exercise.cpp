@@ -80,7 +80,7 @@ void setLineClosed(World& w, int l, bool closed) {
         drawLineSection(w, k);
     });
     const std::string place = linePlace(l);
-    showMessage(w, place + (closed ? "bola z prevadzky vylucena." : "vyluka trate bola ukoncena."));
+    w.messageBar().show(place + (closed ? "bola z prevadzky vylucena." : "vyluka trate bola ukoncena."));
     journalLine(w, place, closed ? " zaciatok vyluky" : " koniec vyluky");
 }
 
@@ -167,10 +167,10 @@ void act(World& w, std::size_t i) {
 
     switch (e.kind) {
     case ExerciseEvent::Message:
-        beginInformationLine(w);
+        w.messageBar().beginInformationLine();
         w.gfx().setColor(White);
         w.gfx().outText(245, 84, e.text);
-        endInformationLine(w);
+        w.messageBar().endInformationLine();
         takeEffect("sprava: " + e.text);
         break;
 
@@ -238,17 +238,17 @@ void act(World& w, std::size_t i) {
             const int station = stationOfSignal(w, e.signal);
             std::string text = "Porucha navestidla";
             if (station >= 1 && station <= 9) text += std::string(" v zst. ") + stationNames[station];
-            showMessage(w, text + ".");
+            w.messageBar().show(text + ".");
             takeEffect("porucha " + place);
         } else if (now >= e.until) {
             w.ilk.signalFailed[e.signal] = false;
             const int station = stationOfSignal(w, e.signal);
-            beginInformationLine(w);
+            w.messageBar().beginInformationLine();
             w.gfx().setColor(White);
             std::string text = "Porucha navestidla";
             if (station >= 1 && station <= 9) text += std::string(" v zst. ") + stationNames[station];
             w.gfx().outText(245, 84, text + " bola odstranena.");
-            endInformationLine(w);
+            w.messageBar().endInformationLine();
             stage = EventDone;
             logEvent(w, i, "KONIEC", "porucha " + place);
         }

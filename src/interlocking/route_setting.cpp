@@ -199,7 +199,7 @@ bool checkTrainDirection(World& w) {
         const bool special = end == rule.exitEnd;
         const bool bound = train.destinationStation == rule.destination;
         if (special != bound) {
-            showMessage(w, "Pre vlak " + train.trainNumber.str() + " stavias vlakovu cestu nespravnym smerom.");
+            w.messageBar().show("Pre vlak " + train.trainNumber.str() + " stavias vlakovu cestu nespravnym smerom.");
             noteWrongDirection(w, start, end, train.trainNumber.view());
             return false;
         }

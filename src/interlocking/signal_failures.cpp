@@ -24,7 +24,7 @@ bool refusedAtFailedSignal(World& w, int start) {
     const int station = stationOfSignal(w, start);
     std::string text = "Porucha navestidla";
     if (station >= 1 && station <= 9) text += std::string(" v zst. ") + stationNames[station];
-    showMessage(w, text + ", vlakovu cestu nemozno postavit.");
+    w.messageBar().show(text + ", vlakovu cestu nemozno postavit.");
     return true;
 }
 

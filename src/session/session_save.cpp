@@ -240,9 +240,9 @@ void visit(A& a, Parts& p) {
     a(c.tickReference);
     a(c.pointerX);
     a(c.pointerY);
-    a(c.messageBarClearTime);
-    a(c.infoBoxClearTime);
-    a(c.soundEnabled);
+    a(c.messages.messageBarClearTime);
+    a(c.messages.infoBoxClearTime);
+    a(c.messages.soundEnabled);
     a(c.aids);
 
     // The layout's run-time fields; the rest comes from its files.
@@ -556,7 +556,7 @@ void applySession(World& w, const SavedSession& s) {
     c.elementId = 0;
     c.quitRequested = false;
     c.shownPlace = 0;
-    c.keyHelpPage = 0;
+    c.messages.keyHelpPage = 0;
     c.quitPromptOpen = false;
     c.pendingMark = PendingMark{};
     for (DelayCountdown& d : c.countdowns) d = DelayCountdown{};

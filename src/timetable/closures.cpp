@@ -25,17 +25,17 @@ void toggleClosure(World& w, int elementId) {
     if (section.state == 'R') {
         section.state = 'V';
         drawTrackSection(w, s);
-        showMessage(w, place + "vyluka kolaje bola ukoncena.");
+        w.messageBar().show(place + "vyluka kolaje bola ukoncena.");
         showTrackNumber(w, s, true);
-        armClearTimer(w, 1);
+        w.messageBar().armClearTimer(1);
         ending = " koniec vyluky";
     } else if (section.state == 'V') {
         showTrackNumber(w, s, false);
         section.state = 'R';
         drawTrackSection(w, s);
-        showMessage(w, place + "bola z prevadzky vylucena.");
+        w.messageBar().show(place + "bola z prevadzky vylucena.");
         ending = " zaciatok vyluky";
-        armClearTimer(w, 1);
+        w.messageBar().armClearTimer(1);
     }
 
     // The time of day, also on the later days of a run.

@@ -107,7 +107,6 @@ void placeStandingTrain(World& w, int elementId, std::string_view trainNumber);
 int freeTrackFor(World& w, int station, std::string_view trainNumber);
 
 // --- information windows ---
-void placeWindow(World& w, int placeNumber);
 void stationTrackWindow(World& w, int elementId);
 // The current delay of the train of record r in whole minutes, never below 0: how late it was
 // at its last arrival or departure in PROTOKOL.DAT, or, when more, how far the time now is

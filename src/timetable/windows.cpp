@@ -91,13 +91,6 @@ std::string delayText(int minutes) { return "+" + std::to_string(minutes) + " mi
 
 }  // namespace
 
-void placeWindow(World& w, int placeNumber) {
-    beginInformationLine(w);
-    w.gfx().setColor(White);
-    w.gfx().outText(messageTextX, messageTextY, describePlace(w, placeNumber));
-    endInformationLine(w);
-}
-
 void stationTrackWindow(World& w, int elementId) {
     const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, elementId)];
     const TrackSection& s = w.layout.trackSections[findTrackSectionOfStationTrack(w.layout, elementId)];
@@ -117,10 +110,10 @@ void stationTrackWindow(World& w, int elementId) {
     text += t.trackLabel.view();
     text += ", " + cut(std::to_string(s.length), 5) + " m";
 
-    beginInformationLine(w);
+    w.messageBar().beginInformationLine();
     w.gfx().setColor(White);
     w.gfx().outText(messageTextX, messageTextY, cut(text, 65));
-    endInformationLine(w);
+    w.messageBar().endInformationLine();
 }
 
 // A train that the timetable does not know is shown by the number it carries on the track or
@@ -150,11 +143,11 @@ void trainWindow(World& w, int elementId, bool showDelay) {
     const bool standing = t && elementId <= elementIds::lineTrainBase && train == t->trainNumber.view();
 
     Graphics& g = w.gfx();
-    beginInformationLine(w);
+    w.messageBar().beginInformationLine();
     g.setColor(LightGray);
     if (train.empty()) {
         g.outText(messageTextX, messageTextY, elementId > elementIds::lineTrainBase ? "Tratovy usek nie je obsadeny vlakom." : place);
-        endInformationLine(w);
+        w.messageBar().endInformationLine();
         return;
     }
 
@@ -169,7 +162,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
         x += g.textWidth(train);
         g.setColor(White);
         g.outText(x, 84, " ,vlak nie je v GVD");
-        endInformationLine(w);
+        w.messageBar().endInformationLine();
         return;
     }
 
@@ -205,7 +198,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
         g.setColor(Yellow);
         g.outText(x, 84, delay);
     }
-    endInformationLine(w);
+    w.messageBar().endInformationLine();
 }
 
 // A train that the timetable does not know gets the window with its number and no stops.
@@ -221,7 +214,7 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
 
     findTimetable(w, train);
     Graphics& g = w.gfx();
-    beginInfoBox(w, 399);
+    w.messageBar().beginInfoBox(399);
     g.setColor(LightCyan);
     g.outText(190, 385, "Cestovny poriadok vlaku " + train + "    Prichod    Odchod");
 
@@ -250,5 +243,5 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
         }
     }
     w.pc->showPointer();
-    armClearTimer(w, 2);
+    w.messageBar().armClearTimer(2);
 }

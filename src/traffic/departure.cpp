@@ -61,7 +61,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
     const bool toBranch = route.endId == 120;
     if (toBranch != (r.destinationStation == 4)) {
         // The branch exit is for trains to HK only, and trains to HK have no other way.
-        showMessage(w, "Vlak " + r.trainNumber.str() + " ma postaveny odchod nespravnym smerom.");
+        w.messageBar().show("Vlak " + r.trainNumber.str() + " ma postaveny odchod nespravnym smerom.");
         noteWrongDirection(w, e, 0, r.trainNumber.view());
         return;
     }
@@ -77,7 +77,7 @@ void departureCheck(World& w) {
         if (t.departureTime - 3000 < now && t.departureState == 'D') {
             t.departureState = 'C';
             drawStandingTrain(w, t.elementId);
-            if (w.console.soundEnabled) beep(w, 2);
+            if (w.console.messages.soundEnabled) w.messageBar().beep(2);
         }
     }
     for (int i = 1; i <= stationTrackCount; ++i) {
@@ -93,7 +93,7 @@ void departureCheck(World& w) {
             t.departureState = 'A';
             t.departureTime = idleTime;
             drawStandingTrain(w, t.elementId);
-            if (w.console.soundEnabled) beep(w, 3);
+            if (w.console.messages.soundEnabled) w.messageBar().beep(3);
             departIfRouteSet(w, t);
         }
     }
@@ -138,7 +138,7 @@ void showReadiness(World& w, int elementId) {
     const std::string text = readinessText(w, t);
 
     Graphics& g = w.gfx();
-    beginInformationLine(w);
+    w.messageBar().beginInformationLine();
     const std::string number = t.trainNumber.str();
     g.setColor(White);
     g.outText(messageTextX, messageTextY, "Vlak ");
@@ -146,5 +146,5 @@ void showReadiness(World& w, int elementId) {
     g.outText(messageTextX + g.textWidth("Vlak "), messageTextY, number);
     g.setColor(White);
     g.outText(messageTextX + g.textWidth("Vlak " + number), messageTextY, text);
-    endInformationLine(w);
+    w.messageBar().endInformationLine();
 }

@@ -171,7 +171,7 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
 void showDepotTrips(World& w, int depot, bool out) {
     const DepotConstants& c = depots[depot];
     Graphics& g = w.gfx();
-    beginInfoBox(w, 395);
+    w.messageBar().beginInfoBox(395);
     g.setColor(LightCyan);
     g.outText(230, 382, out ? "Suprava - z depa - do zst -   na vlak" : "Suprava - zo zst - do depa -  od vlaku");
     g.setColor(White);

@@ -92,7 +92,7 @@ void enterLineSection(World& w, int i) {
                 const int sig = findSignal(w.layout, ahead);
                 if (sig == 0 || w.layout.signals[sig].state != 'V') {
                     setFreeTime(w.layout, s, idleTime);
-                    showMessage(w, "Vlak " + s.trainNumber.str() + " nema postaveny vchod");
+                    w.messageBar().show("Vlak " + s.trainNumber.str() + " nema postaveny vchod");
                 } else {
                     const int slot = setRouteStartingAt(w, ahead);
                     if (slot != 0 && lookUpRunnableTrain(w, s.trainNumber.view())) {
@@ -161,7 +161,7 @@ SimTime noticeStandingTrains(World& w) {
         }
         if (now >= wait.nextNotice) {
             wait.nextNotice += standingNotice;
-            showMessage(w, standingTrainText(w, k, now - wait.since));
+            w.messageBar().show(standingTrainText(w, k, now - wait.since));
         }
         due = std::min(due, wait.nextNotice);
     }

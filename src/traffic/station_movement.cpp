@@ -74,7 +74,7 @@ void arrive(World& w, int i, SetRoute& route) {
     SetRoute& exit = w.ilk.setRoutes[slot];
     if (13 <= exit.startId && exit.startId <= 16 &&
         ((exit.endId == 120 && now.destinationStation != 4) || (exit.endId == 119 && now.destinationStation == 4))) {
-        showMessage(w, "Pre vlak " + now.trainNumber.str() + " je postavena vlakova cesta nespravnym smerom.");
+        w.messageBar().show("Pre vlak " + now.trainNumber.str() + " je postavena vlakova cesta nespravnym smerom.");
         return;
     }
     exit.trainNumber = t.trainNumber.view();
@@ -104,7 +104,7 @@ void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, co
     t.departureState = 'A';
     t.departureTime = idleTime;
     departureChanged(w.layout, t);
-    showMessage(w, "Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
+    w.messageBar().show("Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
 }
 
 void turnRound(World& w, StationTrack& t) {

@@ -17,7 +17,7 @@ void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text
     for (int i = 0; i < t.heldTrainCount; ++i)
         if (t.heldTrains[i] == trainNumber) return;
     if (t.heldTrainCount < heldTrainCapacity) t.heldTrains[t.heldTrainCount++] = trainNumber;
-    showMessage(w, text);
+    w.messageBar().show(text);
 }
 
 void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex) {

@@ -34,7 +34,7 @@ public:
         : m("aids-" + name + (aids ? "-on-" : "-off-") + std::to_string(getpid()), std::move(routes)) {
         World& w = m.w();
         w.console.aids = aids;
-        w.console.soundEnabled = false;
+        w.console.messages.soundEnabled = false;
         for (DepotState& d : w.traffic.depots) d.depotRunDue = INT_MAX;
         w.files().create("DENIK.TXT");
         createProtocol(w);
@@ -72,7 +72,7 @@ public:
     std::vector<uint8_t> barShowing(std::string_view text) {
         HeadlessPlatform other(m.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
         World reference(other);
-        showMessage(reference, text);
+        reference.messageBar().show(text);
         return screenArea(reference.gfx(), 240, 78, 639, 100);
     }
     std::vector<uint8_t> blankBar() { return std::vector<uint8_t>(400 * 23, Black); }
@@ -104,7 +104,7 @@ const RefusalCase refusalCases[] = {
     {"first click on a signal that shows proceed",
      [](AidsRun& r) {
          r.route(1, 104);
-         r.call([&r] { r.m.w().console.messageBarClearTime = 0; });  // the bar blank before the click
+         r.call([&r] { r.m.w().console.messages.messageBarClearTime = 0; });  // the bar blank before the click
          r.wait(20);
          r.click(1);
      },

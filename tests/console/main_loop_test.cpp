@@ -102,15 +102,15 @@ TEST(MainLoop, SoundButtonFlipsTheSpeakerForWarnings) {
     ConsoleRig rig("sound");
     rig.pc.pushClick(550, 459);
     rig.runThenQuit();
-    ASSERT_TRUE(rig.w.console.soundEnabled);
-    showMessage(rig.w, "Vlak 8104 nema postaveny vchod");
+    ASSERT_TRUE(rig.w.console.messages.soundEnabled);
+    rig.w.messageBar().show("Vlak 8104 nema postaveny vchod");
     ASSERT_EQ(rig.pc.tones().size(), 1u);
     EXPECT_EQ(rig.pc.tones()[0].hz, 500);
 
     rig.w.console.quitRequested = false;
     rig.pc.pushClick(575, 479);
     rig.runThenQuit();
-    EXPECT_FALSE(rig.w.console.soundEnabled);
+    EXPECT_FALSE(rig.w.console.messages.soundEnabled);
 }
 
 // The "?" click shows the key help and then still reaches route setting as a click on
@@ -126,7 +126,7 @@ TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     rig.runThenQuit();
     const PassRecord* click = rig.firstPass([](const PassRecord& p) { return p.console.operatorMode == 1; });
     ASSERT_NE(click, nullptr);
-    EXPECT_EQ(click->console.infoBoxClearTime, click->console.simTime + 600);
+    EXPECT_EQ(click->console.messages.infoBoxClearTime, click->console.simTime + 600);
     EXPECT_EQ(click->console.elementId, 0);
     EXPECT_GT(countColour(rig.w.gfx(), 182, 382, 498, 477, DarkGray), 0);
     EXPECT_EQ(rig.w.ilk.selectedStart, 0);
@@ -143,7 +143,7 @@ TEST(MainLoop, QuestionMarkKeyShowsTheKeyHelp) {
     World reference(other);
     showKeyHelp(reference);
     EXPECT_EQ(screenArea(rig.w.gfx(), 180, 380, 500, 479), screenArea(reference.gfx(), 180, 380, 500, 479));
-    EXPECT_EQ(rig.w.console.infoBoxClearTime, rig.passes.back().console.simTime + 600);
+    EXPECT_EQ(rig.w.console.messages.infoBoxClearTime, rig.passes.back().console.simTime + 600);
 }
 
 struct WindowKeyCase {
@@ -164,7 +164,7 @@ TEST_P(WindowKey, OpensItsWindowOnlyForAcceptedElements) {
     rig.pc.pushExtendedKey(k.code);
     rig.pc.pushWait(100);
     rig.runThenQuit();
-    EXPECT_EQ(rig.w.console.messageBarClearTime != idleTime, k.shows);
+    EXPECT_EQ(rig.w.console.messages.messageBarClearTime != idleTime, k.shows);
     EXPECT_EQ(countColour(rig.w.gfx(), 242, 80, 637, 98, DarkGray) > 0, k.shows);
 }
 
@@ -184,12 +184,12 @@ class AreaClick : public testing::TestWithParam<AreaCase> {};
 TEST_P(AreaClick, LeavesBothClearTimersRunning) {
     ConsoleRig rig("areaclick");
     SimTime due = rig.w.console.simTime + 600;
-    rig.w.console.messageBarClearTime = due;
-    rig.w.console.infoBoxClearTime = due;
+    rig.w.console.messages.messageBarClearTime = due;
+    rig.w.console.messages.infoBoxClearTime = due;
     rig.pc.pushClick(GetParam().x, GetParam().y);
     rig.runThenQuit();
-    EXPECT_EQ(rig.w.console.messageBarClearTime, due);
-    EXPECT_EQ(rig.w.console.infoBoxClearTime, due);
+    EXPECT_EQ(rig.w.console.messages.messageBarClearTime, due);
+    EXPECT_EQ(rig.w.console.messages.infoBoxClearTime, due);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, AreaClick,
@@ -214,9 +214,9 @@ TEST_P(DepotTripKey, ArmsTheInfoBoxOnlyOverADepot) {
     rig.pc.pushKey(k.key);
     rig.runThenQuit();
     if (k.listed)
-        EXPECT_EQ(rig.w.console.infoBoxClearTime, rig.passes.back().console.simTime + 600);
+        EXPECT_EQ(rig.w.console.messages.infoBoxClearTime, rig.passes.back().console.simTime + 600);
     else
-        EXPECT_EQ(rig.w.console.infoBoxClearTime, idleTime);
+        EXPECT_EQ(rig.w.console.messages.infoBoxClearTime, idleTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainLoop, DepotTripKey,

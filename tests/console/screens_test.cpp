@@ -335,7 +335,7 @@ TEST(Parameters, StartUpWithoutADateGoesThroughTitleAndParametersIntoTheJournal)
 
 TEST(Places, DescriptionsClickAlwaysAndRecordTheShownPlace) {
     Screens s("places");
-    s.w.console.soundEnabled = false;
+    s.w.console.messages.soundEnabled = false;
     struct Case {
         int place;
         const char* text;

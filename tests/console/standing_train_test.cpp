@@ -18,7 +18,7 @@ std::vector<MiniTrain> trains() {
 bool barShows(MiniRailway& r, const std::string& text) {
     HeadlessPlatform other(r.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
     World reference(other);
-    showMessage(reference, text);
+    reference.messageBar().show(text);
     return screenPixels(r.w().gfx(), 240, 78, 639, 100) == screenPixels(reference.gfx(), 240, 78, 639, 100);
 }
 

@@ -21,8 +21,8 @@ public:
         World& w = m.w();
         for (DepotState& d : w.traffic.depots) d.depotRunDue = std::numeric_limits<int32_t>::max();
         w.console.startHour = 5;
-        w.console.soundEnabled = false;
-        w.console.messageBarClearTime = w.console.infoBoxClearTime = idleTime;
+        w.console.messages.soundEnabled = false;
+        w.console.messages.messageBarClearTime = w.console.messages.infoBoxClearTime = idleTime;
         createProtocol(w);
         m.pc().setVerticalRange(80, 479);
         w.pc->showPointer();

@@ -146,7 +146,7 @@ public:
     bool messageBarShows(const std::string& text) {
         HeadlessPlatform other(dir_, CalendarDate{2001, 6, 10}, 0);
         World reference(other);
-        showMessage(reference, text);
+        reference.messageBar().show(text);
         for (int y = 78; y <= 100; ++y)
             for (int x = 240; x <= 639; ++x)
                 if (w_.gfx().getPixel(x, y) != reference.gfx().getPixel(x, y)) return false;
@@ -219,7 +219,7 @@ private:
         st(bjExitZh, 119, 0, 0, 5, 'X', "");
         st(bjExitHk, 120, 0, 0, 5, 'X', "");
         for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
-        w_.console.soundEnabled = true;
+        w_.console.messages.soundEnabled = true;
     }
 
     std::string dir_;

@@ -276,7 +276,7 @@ TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
     EXPECT_FALSE(fs::exists(dir / (std::string(sessionFileName) + ".TMP")));
     HeadlessPlatform scratchPc(dir.string(), monday, 0);
     World scratch(scratchPc);
-    showMessage(scratch, "Stav simulacie sa nepodarilo ulozit.");
+    scratch.messageBar().show("Stav simulacie sa nepodarilo ulozit.");
     EXPECT_EQ(bar, screenPixels(scratch.gfx(), 240, 78, 639, 100));
     fs::remove_all(dir);
 }

@@ -67,7 +67,7 @@ protected:
     void expectMessage(const std::string& text) {
         HeadlessPlatform refPc(dir, {2002, 3, 15}, 0);
         World ref(refPc);
-        showMessage(ref, text);
+        ref.messageBar().show(text);
         int differing = 0;
         for (int y = 78; y <= 100; ++y)
             for (int x = 240; x <= 639; ++x) differing += ref.gfx().getPixel(x, y) != w.gfx().getPixel(x, y);
@@ -96,7 +96,7 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
     EXPECT_EQ(w.gfx().getPixel(480, 334), Yellow);
     EXPECT_EQ(labelPixels(), 0);
     expectMessage("NIZKY JARABOV, kolaj 2, bola z prevadzky vylucena.");
-    EXPECT_EQ(w.console.messageBarClearTime, at(7, 35) + 600);
+    EXPECT_EQ(w.console.messages.messageBarClearTime, at(7, 35) + 600);
 
     w.console.simTime = at(7, 50);
     toggleClosure(w, njTrack2);
@@ -104,7 +104,7 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
     EXPECT_EQ(w.gfx().getPixel(480, 334), DarkGray);
     EXPECT_GT(labelPixels(), 0);
     expectMessage("NIZKY JARABOV, kolaj 2, vyluka kolaje bola ukoncena.");
-    EXPECT_EQ(w.console.messageBarClearTime, at(7, 50) + 600);
+    EXPECT_EQ(w.console.messages.messageBarClearTime, at(7, 50) + 600);
 
     EXPECT_EQ(journal(), (std::vector<std::string>{"07:35 NIZKY JARABOV, kolaj 2,  zaciatok vyluky",
                                                    "07:50 NIZKY JARABOV, kolaj 2,  koniec vyluky"}));
@@ -113,11 +113,11 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
 TEST_F(Closures, OccupiedOrLockedTrackStaysAsItIsButTheJournalRecordsTheKey) {
     for (char state : {'O', 'Z'}) {
         section().state = state;
-        w.console.messageBarClearTime = idleTime;
+        w.console.messages.messageBarClearTime = idleTime;
         toggleClosure(w, njTrack2);
         EXPECT_EQ(section().state, state);
         EXPECT_EQ(w.gfx().getPixel(243, 81), Black) << state;  // no message
-        EXPECT_EQ(w.console.messageBarClearTime, idleTime) << state;
+        EXPECT_EQ(w.console.messages.messageBarClearTime, idleTime) << state;
         EXPECT_TRUE(pc.tones().empty());
     }
     EXPECT_EQ(journal(), (std::vector<std::string>{"07:35 NIZKY JARABOV, kolaj 2, ", "07:35 NIZKY JARABOV, kolaj 2, "}));

@@ -126,7 +126,7 @@ protected:
         }
         expectSameArea(ref, 242, 80, 637, 98, what);
         EXPECT_EQ(w.gfx().getPixel(240, 90), LightGray) << what;  // the frame
-        EXPECT_EQ(w.console.messageBarClearTime, w.console.simTime + 600) << what;
+        EXPECT_EQ(w.console.messages.messageBarClearTime, w.console.simTime + 600) << what;
     }
 
     void expectSameArea(const Graphics& ref, int x1, int y1, int x2, int y2, const std::string& what) {
@@ -239,7 +239,7 @@ protected:
         }
         expectSameArea(ref, 182, 382, 498, 477, what);
         EXPECT_EQ(w.gfx().getPixel(180, 430), LightGray) << what;
-        EXPECT_EQ(w.console.infoBoxClearTime, w.console.simTime + 600) << what;
+        EXPECT_EQ(w.console.messages.infoBoxClearTime, w.console.simTime + 600) << what;
     }
 };
 
@@ -289,11 +289,11 @@ TEST_F(TimetableWindow, MissingTrainGetsItsNumberAndNoStops) {
 TEST_F(TimetableWindow, NothingIsDrawnWithoutATrain) {
     // At the depot tracks the window shows the depot line's train, even when that line is empty.
     line(23, 'V', "");
-    w.console.infoBoxClearTime = idleTime;
+    w.console.messages.infoBoxClearTime = idleTime;
     for (int id : {njTrack2, 226, koDepotTrack}) {
         timetableWindow(w, id);
         EXPECT_EQ(w.gfx().getPixel(180, 430), Black) << id;
-        EXPECT_EQ(w.console.infoBoxClearTime, idleTime) << id;
+        EXPECT_EQ(w.console.messages.infoBoxClearTime, idleTime) << id;
     }
 }
 

@@ -187,7 +187,7 @@ private:
         station(2, 2, 104, 0, 1, 'X', "");
         station(3, 4, 108, 5, 2, 'D', "1");
         for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
-        w_.console.soundEnabled = true;
+        w_.console.messages.soundEnabled = true;
     }
 
     std::string dir_;
@@ -211,9 +211,9 @@ public:
         w.console.scanMode = ScanMode::Checked;
         pc.afterPass = [this] {
             // Every text of the message bar, as it stood at the end of the pass that wrote it.
-            if (w.console.messageBarClearTime != lastClearTime_ && w.console.messageBarClearTime != idleTime)
+            if (w.console.messages.messageBarClearTime != lastClearTime_ && w.console.messages.messageBarClearTime != idleTime)
                 messages.push_back({w.console.simTime, screenPixels(w.gfx(), 240, 78, 639, 100)});
-            lastClearTime_ = w.console.messageBarClearTime;
+            lastClearTime_ = w.console.messages.messageBarClearTime;
             if (onPass) onPass();
         };
     }
@@ -262,7 +262,7 @@ public:
     std::vector<uint8_t> messageBar(const std::string& text) {
         HeadlessPlatform scratchPc(workDir(), date_, 0);
         World scratch(scratchPc);
-        showMessage(scratch, text);
+        scratch.messageBar().show(text);
         return screenPixels(scratch.gfx(), 240, 78, 639, 100);
     }
     int timesShown(const std::string& text) {

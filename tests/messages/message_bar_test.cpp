@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console_rig.h"
+#include "tests/console/console_rig.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST_P(Beep, SoundsItsToneForItsWholeLength) {
     BeepCase k = GetParam();
     ConsoleRig rig("beep");
     int64_t before = rig.pc.virtualMs();
-    beep(rig.w, k.kind);
+    rig.w.messageBar().beep(k.kind);
     if (k.hz == 0) {
         EXPECT_TRUE(rig.pc.tones().empty());
         return;
@@ -34,14 +34,14 @@ INSTANTIATE_TEST_SUITE_P(Messages, Beep,
 // The sound button silences warnings, not the click of a place description.
 TEST(Messages, SoundOffSilencesWarningsButNotThePlaceClick) {
     ConsoleRig rig("soundoff");
-    showMessage(rig.w, "Vlak 8104 nema postaveny vchod");
+    rig.w.messageBar().show("Vlak 8104 nema postaveny vchod");
     EXPECT_TRUE(rig.pc.tones().empty());
     describePlace(rig.w, 6);
     ASSERT_EQ(rig.pc.tones().size(), 1u);
     EXPECT_EQ(rig.pc.tones()[0].hz, 50);
 
-    rig.w.console.soundEnabled = true;
-    showMessage(rig.w, "Vlak 8104 nema postaveny vchod");
+    rig.w.console.messages.soundEnabled = true;
+    rig.w.messageBar().show("Vlak 8104 nema postaveny vchod");
     ASSERT_EQ(rig.pc.tones().size(), 2u);
     EXPECT_EQ(rig.pc.tones()[1].hz, 500);
 }
@@ -49,7 +49,7 @@ TEST(Messages, SoundOffSilencesWarningsButNotThePlaceClick) {
 TEST(Messages, WarningIsWhiteTextOnRedInAGreyFrame) {
     ConsoleRig rig("warning");
     Graphics& g = rig.w.gfx();
-    showMessage(rig.w, "Pauza, stlac F10");
+    rig.w.messageBar().show("Pauza, stlac F10");
     EXPECT_EQ(countColour(g, 240, 78, 639, 78, LightGray), 400);
     EXPECT_EQ(countColour(g, 240, 100, 639, 100, LightGray), 400);
     int red = countColour(g, 242, 80, 637, 98, Red), white = countColour(g, 242, 80, 637, 98, White);
@@ -64,37 +64,37 @@ TEST(Messages, SecondWarningStaysAFullMinuteFromItsArrival) {
     ConsoleState& c = rig.w.console;
     Graphics& g = rig.w.gfx();
     SimTime t0 = c.simTime;
-    c.messageBarClearTime = c.infoBoxClearTime = idleTime;
-    showMessage(rig.w, "Vlak 8104 nema postaveny vchod");
+    c.messages.messageBarClearTime = c.messages.infoBoxClearTime = idleTime;
+    rig.w.messageBar().show("Vlak 8104 nema postaveny vchod");
     c.simTime = t0 + 300;
-    showMessage(rig.w, "Vlak 8106 nema postaveny vchod");
-    EXPECT_EQ(c.messageBarClearTime, t0 + 900);
+    rig.w.messageBar().show("Vlak 8106 nema postaveny vchod");
+    EXPECT_EQ(c.messages.messageBarClearTime, t0 + 900);
 
     c.simTime = t0 + 600;  // the first warning's minute is over
-    scanClearTimers(rig.w);
+    rig.w.messageBar().scanClearTimers();
     EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
     c.simTime = t0 + 899;
-    scanClearTimers(rig.w);
+    rig.w.messageBar().scanClearTimers();
     EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
     c.simTime = t0 + 900;  // due in the very tenth it was armed for
-    scanClearTimers(rig.w);
+    rig.w.messageBar().scanClearTimers();
     EXPECT_EQ(countColour(g, 240, 78, 639, 100, Black), 400 * 23);
-    EXPECT_EQ(c.messageBarClearTime, idleTime);
-    EXPECT_EQ(c.infoBoxClearTime, idleTime);
+    EXPECT_EQ(c.messages.messageBarClearTime, idleTime);
+    EXPECT_EQ(c.messages.infoBoxClearTime, idleTime);
 }
 
 TEST(Messages, InfoBoxTimerBlanksOnlyTheInfoBox) {
     ConsoleRig rig("infobox");
     ConsoleState& c = rig.w.console;
     Graphics& g = rig.w.gfx();
-    c.messageBarClearTime = idleTime;
+    c.messages.messageBarClearTime = idleTime;
     showKeyHelp(rig.w);
-    showMessage(rig.w, "Pauza, stlac F10");
-    c.messageBarClearTime = idleTime;  // as if the warning had no timer
-    armClearTimer(rig.w, 2);
-    EXPECT_EQ(c.infoBoxClearTime, c.simTime + 600);
+    rig.w.messageBar().show("Pauza, stlac F10");
+    c.messages.messageBarClearTime = idleTime;  // as if the warning had no timer
+    rig.w.messageBar().armClearTimer(2);
+    EXPECT_EQ(c.messages.infoBoxClearTime, c.simTime + 600);
     c.simTime += 600;
-    scanClearTimers(rig.w);
+    rig.w.messageBar().scanClearTimers();
     EXPECT_EQ(countColour(g, 180, 380, 500, 479, Black), 321 * 100);
     EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
 }
@@ -112,8 +112,8 @@ TEST(Messages, FirstPassBlanksBothAreas) {
     EXPECT_EQ(countColour(g, 180, 380, 500, 479, Black), 321 * 100);
     EXPECT_EQ(g.getPixel(239, 90), Green);  // only the areas themselves
     EXPECT_EQ(g.getPixel(179, 400), Green);
-    EXPECT_EQ(rig.passes[0].console.messageBarClearTime, idleTime);
-    EXPECT_EQ(rig.passes[0].console.infoBoxClearTime, idleTime);
+    EXPECT_EQ(rig.passes[0].console.messages.messageBarClearTime, idleTime);
+    EXPECT_EQ(rig.passes[0].console.messages.infoBoxClearTime, idleTime);
 }
 
 // A click blanks the area at once; its timer later blanks the blank strip again, unseen.
@@ -121,12 +121,12 @@ TEST(Messages, ClickBlanksTheMessageBarBeforeItsTimer) {
     ConsoleRig rig("barclick");
     Graphics& g = rig.w.gfx();
     rig.pc.pushWait(100);
-    rig.pushCall([&] { showMessage(rig.w, "Pauza, stlac F10"); });
+    rig.pushCall([&] { rig.w.messageBar().show("Pauza, stlac F10"); });
     rig.pc.pushClick(400, 90);
     rig.pc.pushWait(100);
     rig.runThenQuit();
     EXPECT_EQ(countColour(g, 240, 78, 639, 100, Black), 400 * 23);
-    EXPECT_NE(rig.w.console.messageBarClearTime, idleTime);
+    EXPECT_NE(rig.w.console.messages.messageBarClearTime, idleTime);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "messages/message_bar.h"
+
+#include "common/screen.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A text stays a simulated minute.
+constexpr SimTime clearDelay = 600;
+
+// The longest text the message bar takes.
+constexpr std::size_t messageCapacity = 255;
+
+void drawMessageFrame(Graphics& g, Colour fill) {
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, fill);
+    g.setColor(LightGray);
+    g.rectangle(240, 78, 639, 100);
+    g.bar(242, 80, 637, 98);
+    g.setTextStyle(SmallFont, 4);
+}
+
+}  // namespace
+
+void MessageBar::blankArea(int area) {
+    Graphics& g = pc_.gfx();
+    pc_.hidePointer();
+    g.setFillStyle(EmptyFill, Black);
+    if (area == 1)
+        g.bar(240, 78, 639, 100);
+    else
+        g.bar(180, 380, 500, 479);
+    pc_.showPointer();
+    if (area == 2) state_.keyHelpPage = 0;
+}
+
+void MessageBar::show(std::string_view text) {
+    Graphics& g = pc_.gfx();
+    pc_.hidePointer();
+    drawMessageFrame(g, Red);
+    g.setColor(White);
+    g.outText(messageTextX, messageTextY, text.substr(0, messageCapacity));
+    if (state_.soundEnabled) beep(3);
+    pc_.showPointer();
+    armClearTimer(1);
+}
+
+void MessageBar::beginInformationLine() {
+    pc_.hidePointer();
+    drawMessageFrame(pc_.gfx(), DarkGray);
+}
+
+void MessageBar::endInformationLine() {
+    pc_.showPointer();
+    armClearTimer(1);
+}
+
+void MessageBar::beginInfoBox(int ruleY) {
+    Graphics& g = pc_.gfx();
+    pc_.hidePointer();
+    g.setLineStyle(SolidLine);
+    g.setFillStyle(SolidFill, DarkGray);
+    g.setColor(LightGray);
+    g.rectangle(180, 380, 500, 479);
+    g.bar(182, 382, 498, 477);
+    g.line(182, ruleY, 498, ruleY);
+    g.setTextStyle(SmallFont, 4);
+    state_.keyHelpPage = 0;  // whatever comes next replaces the key help
+}
+
+void MessageBar::armClearTimer(int area) {
+    SimTime due = now_ + clearDelay;
+    if (area == 1) state_.messageBarClearTime = due;
+    if (area == 2) state_.infoBoxClearTime = due;
+}
+
+void MessageBar::scanClearTimers() {
+    if (now_ >= state_.messageBarClearTime) {
+        blankArea(1);
+        state_.messageBarClearTime = idleTime;
+    }
+    if (now_ >= state_.infoBoxClearTime) {
+        blankArea(2);
+        state_.infoBoxClearTime = idleTime;
+    }
+}
+
+void MessageBar::blankMessageBar() { blankArea(1); }
+void MessageBar::blankInfoBox() { blankArea(2); }
+
+// Whether a beep sounds at all is the caller's business: only the click of a place description
+// ignores the sound button, so every other caller asks soundEnabled first.
+void MessageBar::beep(int kind) {
+    switch (kind) {
+    case 1: pc_.tone(50, 10); break;
+    case 2: pc_.tone(100, 100); break;
+    case 3: pc_.tone(500, 100); break;
+    default: break;
+    }
+}
