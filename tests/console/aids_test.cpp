@@ -9,11 +9,10 @@
 #include <functional>
 #include <string>
 
-#include <unistd.h>
-
 #include "console/hit_tables.h"
 #include "tests/console/console_rig.h"
 #include "tests/interlocking/ilk_fixture.h"
+#include "tests/support/delay_box.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ std::pair<int, int> centreOf(int id) {
 class AidsRun {
 public:
     AidsRun(const std::string& name, bool aids, std::vector<RouteDefinition> routes = miniRoutes())
-        : m("aids-" + name + (aids ? "-on-" : "-off-") + std::to_string(getpid()), std::move(routes)) {
+        : m("aids-" + name + (aids ? "-on" : "-off"), std::move(routes)) {
         World& w = m.w();
         w.console.aids = aids;
         w.console.messages.soundEnabled = false;
@@ -286,21 +285,15 @@ TEST(Aids, ReleaseDelayBoxCountsDown) {
         r.click(1, 2);
         std::vector<uint8_t> at0, at20;
         r.wait(50);
-        r.call([&] { at0 = screenArea(r.m.w().gfx(), 3, 463, 53, 477); });
+        r.call([&] { at0 = delayBoxArea(r.m.w().gfx(), 'C'); });
         r.wait(20000);
-        r.call([&] { at20 = screenArea(r.m.w().gfx(), 3, 463, 53, 477); });
+        r.call([&] { at20 = delayBoxArea(r.m.w().gfx(), 'C'); });
         r.run();
-        auto box = [&](std::function<void(World&)> draw) {
-            HeadlessPlatform other(r.m.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
-            World reference(other);
-            draw(reference);
-            return screenArea(reference.gfx(), 3, 463, 53, 477);
-        };
         if (aids) {
-            EXPECT_EQ(at0, box([](World& w) { showDelayCountdown(w, 'C', 90); }));
-            EXPECT_EQ(at20, box([](World& w) { showDelayCountdown(w, 'C', 70); }));
+            EXPECT_EQ(at0, delayBoxDrawnBy('C', [](World& w) { showDelayCountdown(w, 'C', 90); }));
+            EXPECT_EQ(at20, delayBoxDrawnBy('C', [](World& w) { showDelayCountdown(w, 'C', 70); }));
         } else {
-            EXPECT_EQ(at0, box([](World& w) { showDelayIndicator(w, 'C', true); }));
+            EXPECT_EQ(at0, delayBoxDrawnBy('C', [](World& w) { showDelayIndicator(w, 'C', true); }));
             EXPECT_EQ(at20, at0);
         }
     }
@@ -333,7 +326,7 @@ TEST(Aids, KoniecAsksAndNieGoesOn) {
 
 TEST(Aids, KeyHelpPagesTurnWithTheQuestionMark) {
     auto page = [](int n) {
-        HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
+        HeadlessPlatform other(scratchDir("aids-reference").string(), CalendarDate{2001, 6, 10}, 0);
         World reference(other);
         reference.console.aids = true;
         showKeyHelpPage(reference, n);
@@ -359,7 +352,7 @@ TEST(Aids, KeyHelpPagesTurnWithTheQuestionMark) {
             EXPECT_EQ(seen[3], page(1));
             EXPECT_EQ(seen[4], page(1));
         } else {
-            HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
+            HeadlessPlatform other(scratchDir("aids-reference").string(), CalendarDate{2001, 6, 10}, 0);
             World reference(other);
             showKeyHelp(reference);
             for (const auto& s : seen) EXPECT_EQ(s, screenArea(reference.gfx(), 180, 380, 500, 479));
@@ -370,7 +363,7 @@ TEST(Aids, KeyHelpPagesTurnWithTheQuestionMark) {
 // The delay of a train: at its track past its departure, carried from a late departure, and
 // growing on the line past its arrival time.
 TEST(Aids, TrainDelayFollowsTheProtocolAndTheClock) {
-    MiniInterlocking m("aids-delay-" + std::to_string(getpid()));
+    MiniInterlocking m("aids-delay");
     World& w = m.w();
     createProtocol(w);
     findTimetable(w, "8102");  // leaves LH (station 1) at 05:00, the first of its stops
@@ -407,7 +400,7 @@ TEST(Aids, TrainWindowsShowTheDelayOnlyWithTheAids) {
         EXPECT_EQ(yellowLine > 0, aids);
         EXPECT_EQ(yellowBox > 0, aids);
         if (aids) {
-            HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
+            HeadlessPlatform other(scratchDir("aids-reference").string(), CalendarDate{2001, 6, 10}, 0);
             World reference(other);
             reference.gfx().setTextStyle(SmallFont, 4);
             reference.gfx().setColor(Yellow);

@@ -17,22 +17,7 @@
 #include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
-
-// The pixels of a screen rectangle, corners inclusive, row by row.
-inline std::vector<uint8_t> screenArea(const Graphics& g, int x1, int y1, int x2, int y2) {
-    std::vector<uint8_t> area;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) area.push_back(uint8_t(g.getPixel(x, y)));
-    return area;
-}
-
-// How many pixels of a screen rectangle have the colour.
-inline int countColour(const Graphics& g, int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += g.getPixel(x, y) == colour;
-    return n;
-}
+#include "tests/support/screen_area.h"
 
 // A working directory of its own for every test, also when several test processes, of this
 // build or of another, run at the same time.

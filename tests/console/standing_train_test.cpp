@@ -19,7 +19,7 @@ bool barShows(MiniRailway& r, const std::string& text) {
     HeadlessPlatform other(r.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
     World reference(other);
     reference.messageBar().show(text);
-    return screenPixels(r.w().gfx(), 240, 78, 639, 100) == screenPixels(reference.gfx(), 240, 78, 639, 100);
+    return screenArea(r.w().gfx(), 240, 78, 639, 100) == screenArea(reference.gfx(), 240, 78, 639, 100);
 }
 
 // A train stopped on line section k: its tail time is idle, as in front of an entry signal.

@@ -2,11 +2,10 @@
 // timetable can be run on time, departing and arriving, and no train is stranded.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "dayrun/day_runner.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -20,9 +19,8 @@ TEST_P(WholeDay, RunsWithoutDeadlockAndOnTime) {
     const Start s = GetParam();
     DayRunOptions o;
     o.dataDir = STAVADLO_BINARY_DIR "/share/stavadlo";
-    o.workDir = (std::filesystem::temp_directory_path() /
-                 ("stavadlo-day-" + std::to_string(s.year) + std::to_string(s.month) + std::to_string(s.day) + "-" +
-                  std::to_string(s.hour) + "-" + std::to_string(getpid())))
+    o.workDir = scratchDir("day-" + std::to_string(s.year) + std::to_string(s.month) + std::to_string(s.day) + "-" +
+                           std::to_string(s.hour))
                     .string();
     o.day = s.day;
     o.month = s.month;

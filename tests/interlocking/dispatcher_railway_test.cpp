@@ -10,6 +10,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/delay_box.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -91,20 +92,6 @@ int countIn(World& w, int x1, int y1, int x2, int y2, int colour) {
     return n;
 }
 bool line1Arrow(World& w) { return countIn(w, 528, 283, 538, 293, LightGreen) > 0; }
-bool delayBoxShows(World& w, char kind) {
-    HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
-    World reference(other);
-    showDelayIndicator(reference, kind, true);
-    const int y = kind == 'A' ? 423 : 463;
-    for (int yy = y; yy <= y + 14; ++yy)
-        for (int x = 3; x <= 53; ++x)
-            if (pixel(w, x, yy) != reference.gfx().getPixel(x, yy)) return false;
-    return true;
-}
-bool delayBoxBlank(World& w, char kind) {
-    const int y = kind == 'A' ? 423 : 463;
-    return countIn(w, 3, y, 53, y + 14, Black) == 51 * 15;
-}
 
 // The route 2 -> 104 locks the leg to track 2 (8), the switch at the NJ end (6) and the exit
 // piece (4); the route 1 -> 104 the leg to track 1 (7) instead of 8.
@@ -114,7 +101,7 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
         EXPECT_TRUE(signalGrey(w, signal2X, signal2Y));
         EXPECT_EQ(sectionColour(w, 6), DarkGray);
         EXPECT_FALSE(line1Arrow(w));
-        EXPECT_TRUE(delayBoxBlank(w, 'A'));
+        EXPECT_TRUE(delayBoxBlank(w.gfx(), 'A'));
     });
     shift.clickAt(500, signal2X, signal2Y);
     shift.clickAt(800, exit104X, exit104Y);
@@ -127,13 +114,13 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
     shift.clickAt(2000, signal2X, signal2Y, 2);
     shift.at(3000, [](World& w) {
         EXPECT_TRUE(signalGrey(w, signal2X, signal2Y));
-        EXPECT_TRUE(delayBoxShows(w, 'A'));
+        EXPECT_TRUE(delayBoxShows(w.gfx(), 'A'));
         for (int s : {8, 6, 4}) EXPECT_EQ(sectionColour(w, s), Green) << "section " << s;
     });
     shift.at(8000, [](World& w) {
         for (int s : {8, 6, 4}) EXPECT_EQ(sectionColour(w, s), DarkGray) << "section " << s;
         EXPECT_FALSE(line1Arrow(w));
-        EXPECT_TRUE(delayBoxBlank(w, 'A'));
+        EXPECT_TRUE(delayBoxBlank(w.gfx(), 'A'));
     });
 
     // 8118 stands on track 1: cancelling its route holds the sections for a minute and a half.
@@ -146,19 +133,19 @@ TEST(DispatcherOnTheRailway, SetCancelReleaseAndRestoreAtLipovecHory) {
     shift.clickAt(10000, signal1X, signal1Y, 2);
     shift.at(11000, [](World& w) {
         EXPECT_TRUE(signalGrey(w, signal1X, signal1Y));
-        EXPECT_TRUE(delayBoxShows(w, 'C'));
-        EXPECT_TRUE(delayBoxBlank(w, 'A'));
+        EXPECT_TRUE(delayBoxShows(w.gfx(), 'C'));
+        EXPECT_TRUE(delayBoxBlank(w.gfx(), 'A'));
     });
     shift.at(60000, [](World& w) {
         for (int s : {7, 6, 4}) EXPECT_EQ(sectionColour(w, s), Green) << "section " << s;
-        EXPECT_TRUE(delayBoxShows(w, 'C'));
+        EXPECT_TRUE(delayBoxShows(w.gfx(), 'C'));
     });
     shift.clickAt(61000, signal1X, signal1Y);  // within the delay: the route comes back
     shift.at(62000, [](World& w) {
         EXPECT_TRUE(signalGreen(w, signal1X, signal1Y));
         for (int s : {7, 6, 4}) EXPECT_EQ(sectionColour(w, s), Green) << "section " << s;
         EXPECT_TRUE(line1Arrow(w));
-        EXPECT_TRUE(delayBoxBlank(w, 'C'));
+        EXPECT_TRUE(delayBoxBlank(w.gfx(), 'C'));
     });
     shift.at(110000, [](World& w) {  // past the delay that was taken back
         for (int s : {7, 6, 4}) EXPECT_EQ(sectionColour(w, s), Green) << "section " << s;

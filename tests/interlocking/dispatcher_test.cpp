@@ -6,6 +6,7 @@
 
 #include "layout/diagram.h"
 #include "tests/interlocking/ilk_fixture.h"
+#include "tests/support/delay_box.h"
 
 namespace {
 
@@ -58,20 +59,8 @@ public:
         return pixel((s.x1 + s.x2) / 2, s.y1) == colour;
     }
     bool line1Arrow() { return count(528, 283, 538, 293, LightGreen) > 0; }
-    bool delayBox(char kind) {
-        HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
-        World reference(other);
-        showDelayIndicator(reference, kind, true);
-        const int y = kind == 'A' ? 423 : 463;
-        for (int yy = y; yy <= y + 14; ++yy)
-            for (int x = 3; x <= 53; ++x)
-                if (pixel(x, yy) != reference.gfx().getPixel(x, yy)) return false;
-        return true;
-    }
-    bool delayBoxBlank(char kind) {
-        const int y = kind == 'A' ? 423 : 463;
-        return count(3, y, 53, y + 14, Black) == 51 * 15;
-    }
+    bool delayBox(char kind) { return delayBoxShows(m.w().gfx(), kind); }
+    bool delayBoxBlank(char kind) { return ::delayBoxBlank(m.w().gfx(), kind); }
 
     MiniInterlocking m;
 };

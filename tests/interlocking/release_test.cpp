@@ -3,31 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/interlocking/ilk_fixture.h"
+#include "tests/support/delay_box.h"
 #include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
 using namespace ilk;
-
-// The indicator boxes in the lower left corner are blank while no delay of their kind runs.
-bool boxBlank(MiniInterlocking& m, char kind) {
-    const int y = kind == 'A' ? 423 : 463;
-    for (int yy = y; yy <= y + 14; ++yy)
-        for (int x = 3; x <= 53; ++x)
-            if (m.w().gfx().getPixel(x, yy) != Black) return false;
-    return true;
-}
-// The box as showDelayIndicator draws it, text included.
-bool boxLooksLike(MiniInterlocking& m, char kind) {
-    HeadlessPlatform other("/tmp", CalendarDate{2001, 6, 10}, 0);
-    World reference(other);
-    showDelayIndicator(reference, kind, true);
-    const int y = kind == 'A' ? 423 : 463;
-    for (int yy = y; yy <= y + 14; ++yy)
-        for (int x = 3; x <= 53; ++x)
-            if (m.w().gfx().getPixel(x, yy) != reference.gfx().getPixel(x, yy)) return false;
-    return true;
-}
 
 void passTime(MiniInterlocking& m, SimTime tenths) {
     m.w().console.simTime += tenths;
@@ -53,8 +34,8 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_EQ(t.startId, 1);
     EXPECT_EQ(t.endId, 104);
     EXPECT_EQ(t.sections[0], lhSwitch);
-    EXPECT_TRUE(boxLooksLike(m, 'A'));
-    EXPECT_TRUE(boxBlank(m, 'C'));
+    EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'A'));
+    EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
 
     passTime(m, 49);
     EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
@@ -64,7 +45,7 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_EQ(m.ilk().lineDirections[1], '0');
     EXPECT_EQ(m.runningTimers(), 0);
     EXPECT_EQ(m.ilk().releaseTimers[1].kind, '0');
-    EXPECT_TRUE(boxBlank(m, 'A'));
+    EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
 }
 
 TEST(Cancel, DelayKindFollowsWhatIsInFrontOfTheSignal) {
@@ -97,7 +78,7 @@ TEST(Cancel, DelayKindFollowsWhatIsInFrontOfTheSignal) {
         m.rightClick(c.start);
         EXPECT_EQ(m.ilk().releaseTimers[1].kind, c.kind);
         EXPECT_EQ(m.ilk().releaseTimers[1].expiry, now + (c.kind == 'A' ? 50 : 900));
-        EXPECT_TRUE(boxLooksLike(m, c.kind));
+        EXPECT_TRUE(delayBoxShows(m.w().gfx(), c.kind));
     }
 }
 
@@ -157,7 +138,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
         m.rightClick(2);
         EXPECT_EQ(m.signal(2).state, 'S');
         EXPECT_EQ(m.runningTimers(), 0);
-        EXPECT_TRUE(boxBlank(m, 'A'));
+        EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
     }
 }
 
@@ -168,14 +149,14 @@ TEST(Cancel, EachIndicatorStaysWhileADelayOfItsKindRuns) {
     m.stand(125, "8106", 'D');
     m.rightClick(1);
     m.rightClick(14);
-    EXPECT_TRUE(boxLooksLike(m, 'A'));
-    EXPECT_TRUE(boxLooksLike(m, 'C'));
+    EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'A'));
+    EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'C'));
     passTime(m, 50);
-    EXPECT_TRUE(boxBlank(m, 'A'));
-    EXPECT_TRUE(boxLooksLike(m, 'C'));
+    EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
+    EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'C'));
     EXPECT_EQ(m.ts(bjSwitch).state, 'Z');
     passTime(m, 850);
-    EXPECT_TRUE(boxBlank(m, 'C'));
+    EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
     EXPECT_EQ(m.ts(bjSwitch).state, 'V');
 }
 
@@ -201,7 +182,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(m.ls(1).trainNumber, "8102");
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     EXPECT_EQ(m.runningTimers(), 0);
-    EXPECT_TRUE(boxBlank(m, 'C'));
+    EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
     EXPECT_EQ(m.ilk().clickCount, 0);
     EXPECT_EQ(m.ilk().selectedStart, 0);
 
@@ -247,7 +228,7 @@ TEST(Restore, WithEveryRouteSlotTakenTheDelayKeepsRunning) {
     EXPECT_EQ(m.ilk().clickCount, 0);
     EXPECT_EQ(m.ilk().selectedStart, 0);
     EXPECT_EQ(m.runningTimers(), 1);
-    EXPECT_TRUE(boxLooksLike(m, 'A'));
+    EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'A'));
     passTime(m, 50);
     EXPECT_EQ(m.ts(lhSwitch).state, 'V');
 }

@@ -41,7 +41,7 @@ struct Pixel {
 // every pixel it changes, box and number, with the colour it leaves there. Empty for a
 // section without a label.
 std::vector<Pixel> labelOf(int section, bool visible) {
-    HeadlessPlatform pc(fs::temp_directory_path().string(), CalendarDate{2001, 6, 10}, 0);
+    HeadlessPlatform pc(scratchDir("track-labels").string(), CalendarDate{2001, 6, 10}, 0);
     auto w = std::make_unique<World>(pc);
     Graphics& g = w->gfx();
     g.setFillStyle(SolidFill, White);

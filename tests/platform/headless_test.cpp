@@ -2,18 +2,15 @@
 // the program at pass boundaries.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "common/types.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-std::string scratchDir() { return std::filesystem::temp_directory_path().string(); }
-
 // 23:59:59.000 on 31.12.2001, 10 ms a pass.
 HeadlessPlatform lateOnNewYearsEve() {
-    return HeadlessPlatform(scratchDir(), CalendarDate{2001, 12, 31}, int64_t(86399) * 1000, 10);
+    return HeadlessPlatform(scratchDir("headless").string(), CalendarDate{2001, 12, 31}, int64_t(86399) * 1000, 10);
 }
 
 TEST(HeadlessClock, RunsByTheStepPerPassAndByEveryBlockingWait) {

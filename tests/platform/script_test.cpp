@@ -2,10 +2,9 @@
 // commands that wait on the program's own state behave in a run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/headless.h"
 #include "platform/script.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_names.h"
 
 namespace {
@@ -98,7 +97,7 @@ TEST(Script, EveryMalformedLineIsRefusedWithItsNumber) {
 
 // A run of the headless PC whose simulated clock the test moves by hand.
 struct ScriptRun {
-    HeadlessPlatform pc{std::filesystem::temp_directory_path().string(), CalendarDate{2001, 6, 10}, 0};
+    HeadlessPlatform pc{scratchDir("script").string(), CalendarDate{2001, 6, 10}, 0};
     SimTime simTime = 0;
     std::vector<std::string> snapshots;
     int stalls = 0;

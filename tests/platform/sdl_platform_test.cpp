@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        pc = std::make_unique<SdlPlatform>(std::filesystem::temp_directory_path().string(), WindowOptions{});
+        pc = std::make_unique<SdlPlatform>(scratchDir("sdl").string(), WindowOptions{});
         pc->openGraphics();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

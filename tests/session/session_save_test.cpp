@@ -263,7 +263,7 @@ TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
     b.until(at(5, 20));
     b.call([&] { b.pc.files().injectFailure("write", sessionFileName); });
     b.pc.pushExtendedKey(extF9);
-    b.call([&] { bar = screenPixels(b.w.gfx(), 240, 78, 639, 100); });
+    b.call([&] { bar = screenArea(b.w.gfx(), 240, 78, 639, 100); });
     b.until(at(5, 30));
     Bytes saved;
     b.call([&] { saved = slurp(dir / sessionFileName); });
@@ -277,7 +277,7 @@ TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
     HeadlessPlatform scratchPc(dir.string(), monday, 0);
     World scratch(scratchPc);
     scratch.messageBar().show("Stav simulacie sa nepodarilo ulozit.");
-    EXPECT_EQ(bar, screenPixels(scratch.gfx(), 240, 78, 639, 100));
+    EXPECT_EQ(bar, screenArea(scratch.gfx(), 240, 78, 639, 100));
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(RunningTime, LengthAndSpeedToTenths) {
         // Beyond what any file can hold: no overflow, and never longer than nothing pending.
         {INT32_MAX, 1, INT32_MAX, idleTime, idleTime},
     };
-    HeadlessPlatform pc("/tmp", CalendarDate{2001, 6, 10}, 0);
+    HeadlessPlatform pc(scratchDir("running-time").string(), CalendarDate{2001, 6, 10}, 0);
     World w(pc);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " m at " + std::to_string(c.speed) + " km/h");
@@ -33,7 +34,7 @@ TEST(RunningTime, LengthAndSpeedToTenths) {
 }
 
 TEST(RunningTime, SpeedBelowOneKilometrePerHourCrawlsInsteadOfDividingByZero) {
-    HeadlessPlatform pc("/tmp", CalendarDate{2001, 6, 10}, 0);
+    HeadlessPlatform pc(scratchDir("running-time").string(), CalendarDate{2001, 6, 10}, 0);
     World w(pc);
     w.tt.current.trainLength = 40;
     EXPECT_EQ(runningTime(100, 0), 3600);

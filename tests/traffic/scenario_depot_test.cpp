@@ -30,7 +30,7 @@ void watchOffers(RailwayRun& r, std::vector<Offer> offers[2], std::vector<uint8_
             if (s.depotPromptOpen && !(*open)[std::size_t(d)]) {
                 offers[d].push_back({r.w.console.simTime, s.depotRunTrain.str()});
                 const int x = d == 0 ? 370 : 210;
-                boxes[d] = screenPixels(r.w.gfx(), x, 190, x + 120, 235);
+                boxes[d] = screenArea(r.w.gfx(), x, 190, x + 120, 235);
             }
             (*open)[std::size_t(d)] = s.depotPromptOpen;
         }
@@ -42,7 +42,7 @@ std::vector<uint8_t> promptAsDrawn(RailwayRun& r, const char* code, const char* 
     World scratch(scratchPc);
     showDepotPrompt(scratch, code, train);
     const int x = std::string(code) == "LH" ? 370 : 210;
-    return screenPixels(scratch.gfx(), x, 190, x + 120, 235);
+    return screenArea(scratch.gfx(), x, 190, x + 120, 235);
 }
 
 TEST(DepotScenario, StartAtFourOffersTheRunsOfTheScheduleAtTheirMinutes) {
@@ -134,7 +134,7 @@ TEST(DepotScenario, KeysVAndKOverTheDepotSymbolsListTheTrips) {
         r.key(c.key);
         r.pc.pushWait(100);
         r.call([&r, &shown, c] {
-            shown.push_back(screenPixels(r.w.gfx(), 180, 380, 500, 479));
+            shown.push_back(screenArea(r.w.gfx(), 180, 380, 500, 479));
             writePalettePng(r.workDir() + "/" + c.snapshot, r.w.gfx());
         });
     }
@@ -145,7 +145,7 @@ TEST(DepotScenario, KeysVAndKOverTheDepotSymbolsListTheTrips) {
         HeadlessPlatform scratchPc(r.workDir(), firstDay, 0);
         World scratch(scratchPc);
         showDepotTrips(scratch, cases[i].depot, cases[i].out);
-        EXPECT_EQ(shown[i], screenPixels(scratch.gfx(), 180, 380, 500, 479)) << cases[i].snapshot;
+        EXPECT_EQ(shown[i], screenArea(scratch.gfx(), 180, 380, 500, 479)) << cases[i].snapshot;
     }
 }
 

@@ -64,12 +64,12 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     std::vector<uint8_t> listWhileRunning, listAfterwards;
     r.onPass = [&] {
         if (listWhileRunning.empty() && w.layout.lineSections[2].state == 'O') {
-            listWhileRunning = screenPixels(w.gfx(), 565, 354, 600, 378);
+            listWhileRunning = screenArea(w.gfx(), 565, 354, 600, 378);
             writePalettePng(r.workDir() + "/on-the-line.png", w.gfx());
         }
     };
     r.until(due + at(0, 15));
-    r.call([&] { listAfterwards = screenPixels(w.gfx(), 565, 354, 600, 378); });
+    r.call([&] { listAfterwards = screenArea(w.gfx(), 565, 354, 600, 378); });
     ASSERT_EQ(r.run(), 0);
 
     const auto events = r.protocol();
@@ -90,7 +90,7 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     scratch.gfx().setColor(LightCyan);
     scratch.gfx().setTextStyle(SmallFont, 4);
     scratch.gfx().outText(565 + 35 - 6 * 4, 360 - 6, "8160");
-    EXPECT_EQ(listWhileRunning, screenPixels(scratch.gfx(), 565, 354, 600, 378));
+    EXPECT_EQ(listWhileRunning, screenArea(scratch.gfx(), 565, 354, 600, 378));
     EXPECT_EQ(std::count(listAfterwards.begin(), listAfterwards.end(), uint8_t(LightCyan)), 0);
 }
 

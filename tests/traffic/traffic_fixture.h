@@ -21,6 +21,7 @@
 #include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/screen_area.h"
 
 // A working directory of its own, also when the tests of another build run at the same time.
 inline std::string freshTrafficDir(const std::string& name) {
@@ -195,14 +196,6 @@ private:
     World w_;
 };
 
-// The pixels of a screen rectangle, corners inclusive, row by row.
-inline std::vector<uint8_t> screenPixels(const Graphics& g, int x1, int y1, int x2, int y2) {
-    std::vector<uint8_t> area;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) area.push_back(uint8_t(g.getPixel(x, y)));
-    return area;
-}
-
 class RailwayRun {
 public:
     RailwayRun(const std::string& name, CalendarDate date, int hour)
@@ -212,7 +205,7 @@ public:
         pc.afterPass = [this] {
             // Every text of the message bar, as it stood at the end of the pass that wrote it.
             if (w.console.messages.messageBarClearTime != lastClearTime_ && w.console.messages.messageBarClearTime != idleTime)
-                messages.push_back({w.console.simTime, screenPixels(w.gfx(), 240, 78, 639, 100)});
+                messages.push_back({w.console.simTime, screenArea(w.gfx(), 240, 78, 639, 100)});
             lastClearTime_ = w.console.messages.messageBarClearTime;
             if (onPass) onPass();
         };
@@ -263,7 +256,7 @@ public:
         HeadlessPlatform scratchPc(workDir(), date_, 0);
         World scratch(scratchPc);
         scratch.messageBar().show(text);
-        return screenPixels(scratch.gfx(), 240, 78, 639, 100);
+        return screenArea(scratch.gfx(), 240, 78, 639, 100);
     }
     int timesShown(const std::string& text) {
         const std::vector<uint8_t> bar = messageBar(text);
