@@ -2,11 +2,13 @@
 // filled directly: each test builds just the elements it draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/world.h"
+#include "interlocking/interlocking.h"
 #include "layout/diagram.h"
 #include "platform/headless.h"
 
@@ -290,10 +292,43 @@ TEST_F(Diagram, SectionWithoutLabelDrawsNothing) {
 
 // --- line train lists ---
 
-TEST_F(Diagram, LineOfSectionNamesTheLineOfTheTable) {
-    const int expected[27] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 10, 10, 0, 0};
-    for (int k = 0; k <= 26; ++k) EXPECT_EQ(lineOfSection(k), expected[k]) << k;
-    EXPECT_EQ(lineOfSection(-1), 0);
+// A line is the run of line sections the railway chains together between two stations: one
+// train list and one direction flag for all of them. The flag a section answers to is the one
+// route setting claims for the exits onto it, or a train would be driven by another line's flag.
+TEST(LineOfSection, IsTheChainOfSectionsBetweenTwoStationsAndTheFlagItsExitsClaim) {
+    const char* env = std::getenv("STAVADLO_DATA");
+    Files data(env ? env : STAVADLO_BINARY_DIR "/share/stavadlo");
+    auto layout = std::make_unique<LayoutTables>();
+    readLayoutFiles(data, *layout);
+
+    // The chains of the data: sections that name each other as neighbours.
+    int chain[lineSectionCount + 1] = {};
+    for (int k = 1; k <= 24; ++k) chain[k] = k;
+    auto root = [&](int k) {
+        while (chain[k] != k) k = chain[k];
+        return k;
+    };
+    for (int k = 1; k <= 24; ++k)
+        for (int next : {layout->lineSections[k].nextP, layout->lineSections[k].nextL})
+            if (1 <= next && next <= 24) chain[root(next)] = root(k);
+    int chains = 0;
+    for (int k = 1; k <= 24; ++k) chains += root(k) == k;
+    EXPECT_EQ(chains, lineCount);
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_GE(lineOfSection(k), 1) << k;
+        EXPECT_LE(lineOfSection(k), lineCount) << k;
+        for (int j = 1; j <= 24; ++j)
+            EXPECT_EQ(lineOfSection(k) == lineOfSection(j), root(k) == root(j)) << "sections " << k << " and " << j;
+    }
+
+    for (const LineClaimRule& rule : lineClaimRules)
+        for (int k : rule.freeSections)
+            if (k != 0) {
+                EXPECT_EQ(lineOfSection(k), int(rule.line)) << "exits from " << int(rule.firstStart) << " onto " << k;
+            }
+
+    // The two sections that are only drawn, and what is no line section at all.
+    for (int k : {-1, 0, 25, 26, 27}) EXPECT_EQ(lineOfSection(k), 0) << k;
 }
 
 TEST_F(Diagram, LineTrainListOrdersByDirectionAndListsEachTrainOnce) {

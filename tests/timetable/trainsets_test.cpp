@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,13 +228,34 @@ TEST(PlaceTrainsets, ProtocolRecordsCarryTheStationNumbersOfThePlanElements) {
     EXPECT_EQ(got[6].track, 9);   // OJ track 9
 }
 
-TEST(PlaceTrainsets, StationNumberOfEveryPlanElement) {
-    const std::pair<int, int> cases[] = {{101, 1}, {102, 1}, {108, 2}, {109, 2}, {113, 3}, {114, 3},
-                                         {116, 4}, {117, 4}, {123, 5}, {126, 5}, {129, 6}, {130, 6},
-                                         {135, 7}, {136, 7}, {139, 8}, {141, 8}, {144, 8}, {148, 8},
-                                         {152, 9}, {153, 9}, {103, 0}, {142, 0}, {151, 0}};
-    for (auto [element, station] : cases) EXPECT_EQ(trainsetStationNumber(element), station) << element;
-    for (int k = 0; k < trainsetPlanLength; ++k) EXPECT_NE(trainsetStationNumber(trainsetPlan[k].elementId), 0);
+// The station a placed set is recorded at is the station the railway's data gives its track:
+// every track the plan puts a set on, by either of its entries, belongs to a station, and no
+// siding or depot track is taken for one.
+TEST(PlaceTrainsets, EveryPlanTrackIsRecordedAtItsStationOfTheRailway) {
+    const char* env = std::getenv("STAVADLO_DATA");
+    Files data(env ? env : STAVADLO_BINARY_DIR "/share/stavadlo");
+    auto layout = std::make_unique<LayoutTables>();
+    readLayoutFiles(data, *layout);
+    for (int k = 0; k < trainsetPlanLength; ++k)
+        for (int element : {int(trainsetPlan[k].elementId), int(trainsetPlan[k].otherwiseElement)}) {
+            if (element == 0) continue;
+            SCOPED_TRACE(std::string(trainsetPlan[k].train) + " on " + std::to_string(element));
+            const int i = findStationTrack(*layout, element);
+            ASSERT_NE(i, 0);
+            EXPECT_NE(trainsetStationNumber(element), 0);
+            EXPECT_EQ(trainsetStationNumber(element), layout->stationTracks[i].stationIndex);
+        }
+    for (int i = 1; i <= stationTrackCount; ++i) {
+        const StationTrack& t = layout->stationTracks[i];
+        const int station = trainsetStationNumber(t.elementId);
+        if (station != 0) {
+            EXPECT_EQ(station, t.stationIndex) << "track " << int(t.elementId);
+        }
+        if (t.trackKind == 'S' || t.trackKind == 'T') {
+            EXPECT_EQ(station, 0) << "track " << int(t.elementId);
+        }
+    }
+    for (int element : {0, 100, 154, 201}) EXPECT_EQ(trainsetStationNumber(element), 0) << element;
 }
 
 TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
