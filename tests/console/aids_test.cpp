@@ -67,14 +67,9 @@ public:
         mainLoop(m.w());
     }
 
-    std::vector<uint8_t> bar() { return screenArea(m.w().gfx(), 240, 78, 639, 100); }
-    std::vector<uint8_t> barShowing(std::string_view text) {
-        HeadlessPlatform other(m.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
-        World reference(other);
-        reference.messageBar().show(text);
-        return screenArea(reference.gfx(), 240, 78, 639, 100);
-    }
-    std::vector<uint8_t> blankBar() { return std::vector<uint8_t>(400 * 23, Black); }
+    std::vector<uint8_t> bar() { return messageBarArea(m.w().gfx()); }
+    std::vector<uint8_t> barShowing(std::string_view text) { return messageBarShowing(text); }
+    std::vector<uint8_t> blankBar() { return blankMessageBar(); }
 
     MiniInterlocking m;
 };
@@ -392,21 +387,29 @@ TEST(Aids, TrainWindowsShowTheDelayOnlyWithTheAids) {
         r.m.stand(101, "8102", 'A');
         r.m.w().console.simTime = 5 * 36000 + 3 * 600;  // three minutes past its departure
         r.extendedKeyAt(101, 61);  // F3
-        int yellowLine = 0, yellowBox = 0;
+        // Which pixels of the window's heading are yellow: the delay, and nothing else.
+        auto yellowOf = [](const Graphics& g) {
+            std::vector<uint8_t> area = screenArea(g, 440, 382, 498, 398);
+            for (uint8_t& p : area) p = p == Yellow;
+            return area;
+        };
+        int yellowLine = 0;
+        std::vector<uint8_t> yellowBox;
         r.call([&] { yellowLine = countColour(r.m.w().gfx(), 240, 78, 639, 100, Yellow); });
         r.extendedKeyAt(101, 63);  // F5
-        r.call([&] { yellowBox = countColour(r.m.w().gfx(), 440, 382, 498, 398, Yellow); });
+        r.call([&] { yellowBox = yellowOf(r.m.w().gfx()); });
         r.run();
         EXPECT_EQ(yellowLine > 0, aids);
-        EXPECT_EQ(yellowBox > 0, aids);
+        // The delay right-aligned on x 496 of the heading, or no yellow at all.
+        HeadlessPlatform other(scratchDir("aids-reference").string(), CalendarDate{2001, 6, 10}, 0);
+        World reference(other);
         if (aids) {
-            HeadlessPlatform other(scratchDir("aids-reference").string(), CalendarDate{2001, 6, 10}, 0);
-            World reference(other);
-            reference.gfx().setTextStyle(SmallFont, 4);
-            reference.gfx().setColor(Yellow);
-            reference.gfx().outText(0, 0, "+3 min");
-            EXPECT_EQ(yellowBox, countColour(reference.gfx(), 0, 0, 60, 16, Yellow));
+            Graphics& g = reference.gfx();
+            g.setTextStyle(SmallFont, 4);
+            g.setColor(Yellow);
+            g.outText(496 - g.textWidth("+3 min"), 385, "+3 min");
         }
+        EXPECT_EQ(yellowBox, yellowOf(reference.gfx()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_rig.h"
+#include "tests/support/message_bar.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST(Clock, EndOfValidityEndsTheRunAfterTheNextKey) {
     EXPECT_GE(rig.pc.virtualMs(), 23 * 3600 * 1000 + 3000);
     // The clock stood still while the message waited.
     EXPECT_LT(rig.w.console.simTime, tenthsPerDay + 10);
-    EXPECT_GT(countColour(rig.w.gfx(), 242, 80, 637, 98, Red), 0);
+    EXPECT_EQ(messageBarArea(rig.w.gfx()), messageBarShowing("Dnes konci platnost GVD 2001/2002, preto konci aj program."));
 }
 
 TEST(Clock, EndOfValidityAlsoEndsOnAMouseButton) {

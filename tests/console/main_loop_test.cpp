@@ -128,7 +128,10 @@ TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->console.messages.infoBoxClearTime, click->console.simTime + 600);
     EXPECT_EQ(click->console.elementId, 0);
-    EXPECT_GT(countColour(rig.w.gfx(), 182, 382, 498, 477, DarkGray), 0);
+    HeadlessPlatform other(scratchDir("help-reference").string(), CalendarDate{2001, 6, 10}, 0);
+    World reference(other);
+    showKeyHelp(reference);
+    EXPECT_EQ(screenArea(rig.w.gfx(), 180, 380, 500, 479), screenArea(reference.gfx(), 180, 380, 500, 479));
     EXPECT_EQ(rig.w.ilk.selectedStart, 0);
     EXPECT_EQ(rig.w.layout.signals[2].state, 'S');
 }

@@ -16,10 +16,7 @@ std::vector<MiniTrain> trains() {
 
 // The message bar as showMessage leaves it with exactly this text.
 bool barShows(MiniRailway& r, const std::string& text) {
-    HeadlessPlatform other(r.pc().files().workDir(), CalendarDate{2001, 6, 10}, 0);
-    World reference(other);
-    reference.messageBar().show(text);
-    return screenArea(r.w().gfx(), 240, 78, 639, 100) == screenArea(reference.gfx(), 240, 78, 639, 100);
+    return messageBarArea(r.w().gfx()) == messageBarShowing(text);
 }
 
 // A train stopped on line section k: its tail time is idle, as in front of an entry signal.

@@ -10,6 +10,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/message_bar.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ilk {
@@ -142,16 +143,8 @@ public:
         return n;
     }
 
-    // The message bar as it looks after showMessage with exactly this text.
-    bool messageBarShows(const std::string& text) {
-        HeadlessPlatform other(dir_, CalendarDate{2001, 6, 10}, 0);
-        World reference(other);
-        reference.messageBar().show(text);
-        for (int y = 78; y <= 100; ++y)
-            for (int x = 240; x <= 639; ++x)
-                if (w_.gfx().getPixel(x, y) != reference.gfx().getPixel(x, y)) return false;
-        return true;
-    }
+    // The message bar as it looks after showing exactly this text.
+    bool messageBarShows(const std::string& text) { return messageBarArea(w_.gfx()) == messageBarShowing(text); }
 
 private:
     static std::string freshDir(const std::string& name) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/console/console_rig.h"
+#include "tests/support/message_bar.h"
 
 namespace {
 
@@ -72,13 +73,13 @@ TEST(Messages, SecondWarningStaysAFullMinuteFromItsArrival) {
 
     c.simTime = t0 + 600;  // the first warning's minute is over
     rig.w.messageBar().scanClearTimers();
-    EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
+    EXPECT_EQ(messageBarArea(g), messageBarShowing("Vlak 8106 nema postaveny vchod"));
     c.simTime = t0 + 899;
     rig.w.messageBar().scanClearTimers();
-    EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
+    EXPECT_EQ(messageBarArea(g), messageBarShowing("Vlak 8106 nema postaveny vchod"));
     c.simTime = t0 + 900;  // due in the very tenth it was armed for
     rig.w.messageBar().scanClearTimers();
-    EXPECT_EQ(countColour(g, 240, 78, 639, 100, Black), 400 * 23);
+    EXPECT_EQ(messageBarArea(g), blankMessageBar());
     EXPECT_EQ(c.messages.messageBarClearTime, idleTime);
     EXPECT_EQ(c.messages.infoBoxClearTime, idleTime);
 }
@@ -96,7 +97,7 @@ TEST(Messages, InfoBoxTimerBlanksOnlyTheInfoBox) {
     c.simTime += 600;
     rig.w.messageBar().scanClearTimers();
     EXPECT_EQ(countColour(g, 180, 380, 500, 479, Black), 321 * 100);
-    EXPECT_GT(countColour(g, 242, 80, 637, 98, Red), 0);
+    EXPECT_EQ(messageBarArea(g), messageBarShowing("Pauza, stlac F10"));
 }
 
 // Start-up leaves both clear times at 0, so the first pass wipes whatever the diagram drew

@@ -263,7 +263,7 @@ TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
     b.until(at(5, 20));
     b.call([&] { b.pc.files().injectFailure("write", sessionFileName); });
     b.pc.pushExtendedKey(extF9);
-    b.call([&] { bar = screenArea(b.w.gfx(), 240, 78, 639, 100); });
+    b.call([&] { bar = messageBarArea(b.w.gfx()); });
     b.until(at(5, 30));
     Bytes saved;
     b.call([&] { saved = slurp(dir / sessionFileName); });
@@ -274,10 +274,7 @@ TEST(SessionSave, AFailedSaveIsToldAndTheRunGoesOnWithTheOldSaveStanding) {
     ASSERT_TRUE(decodeSession(saved, s, error)) << error;
     EXPECT_LT(s.console.simTime, at(5, 11));  // the save of 05:10 still stands
     EXPECT_FALSE(fs::exists(dir / (std::string(sessionFileName) + ".TMP")));
-    HeadlessPlatform scratchPc(dir.string(), monday, 0);
-    World scratch(scratchPc);
-    scratch.messageBar().show("Stav simulacie sa nepodarilo ulozit.");
-    EXPECT_EQ(bar, screenArea(scratch.gfx(), 240, 78, 639, 100));
+    EXPECT_EQ(bar, messageBarShowing("Stav simulacie sa nepodarilo ulozit."));
     fs::remove_all(dir);
 }
 

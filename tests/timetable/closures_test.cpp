@@ -11,6 +11,7 @@
 #include "console/world.h"
 #include "layout/diagram.h"
 #include "platform/headless.h"
+#include "tests/support/message_bar.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -65,13 +66,7 @@ protected:
 
     // The message bar as showMessage leaves it for this text.
     void expectMessage(const std::string& text) {
-        HeadlessPlatform refPc(dir, {2002, 3, 15}, 0);
-        World ref(refPc);
-        ref.messageBar().show(text);
-        int differing = 0;
-        for (int y = 78; y <= 100; ++y)
-            for (int x = 240; x <= 639; ++x) differing += ref.gfx().getPixel(x, y) != w.gfx().getPixel(x, y);
-        EXPECT_EQ(differing, 0) << text;
+        EXPECT_EQ(messageBarArea(w.gfx()), messageBarShowing(text)) << text;
         EXPECT_EQ(w.gfx().getPixel(243, 81), Red);
     }
 

@@ -20,6 +20,7 @@
 #include "console/hit_tables.h"
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/message_bar.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_area.h"
 
@@ -205,7 +206,7 @@ public:
         pc.afterPass = [this] {
             // Every text of the message bar, as it stood at the end of the pass that wrote it.
             if (w.console.messages.messageBarClearTime != lastClearTime_ && w.console.messages.messageBarClearTime != idleTime)
-                messages.push_back({w.console.simTime, screenArea(w.gfx(), 240, 78, 639, 100)});
+                messages.push_back({w.console.simTime, messageBarArea(w.gfx())});
             lastClearTime_ = w.console.messages.messageBarClearTime;
             if (onPass) onPass();
         };
@@ -252,12 +253,7 @@ public:
     std::string workDir() { return pc.files().workDir(); }
 
     // The message bar as showMessage draws the text.
-    std::vector<uint8_t> messageBar(const std::string& text) {
-        HeadlessPlatform scratchPc(workDir(), date_, 0);
-        World scratch(scratchPc);
-        scratch.messageBar().show(text);
-        return screenArea(scratch.gfx(), 240, 78, 639, 100);
-    }
+    std::vector<uint8_t> messageBar(const std::string& text) { return messageBarShowing(text); }
     int timesShown(const std::string& text) {
         const std::vector<uint8_t> bar = messageBar(text);
         int n = 0;
