@@ -7,23 +7,12 @@
 
 namespace {
 
-RouteDefinition route(int start, int end, std::vector<int> path, int target) {
-    RouteDefinition d;
-    d.startId = uint8_t(start);
-    d.endId = uint8_t(end);
-    for (std::size_t i = 0; i < path.size(); ++i) d.pathSections[i] = uint8_t(path[i]);
-    d.routeTarget = uint8_t(target);
-    return d;
-}
+using mini::route;
 
 TEST(AutoDispatcher, SendsATrainOutAndBringsItInByClicks) {
     MiniRailway r("auto", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
     World& w = r.w();
-    Bytes ztb;
-    encodeRoute(route(1, 104, {2}, 201), ztb);
-    encodeRoute(route(201, 101, {2}, 1), ztb);
-    encodeRoute(route(202, 108, {3, 4}, 4), ztb);
-    w.files().writeAll("KVA.ZTB", ztb);
+    r.writeRoutes(MiniRailway::routes());
     w.autoDispatch.enabled = true;
 
     w.console.simTime = at(5, 0);
@@ -48,9 +37,7 @@ TEST(AutoDispatcher, SendsATrainOutAndBringsItInByClicks) {
 TEST(AutoDispatcher, LeavesAPersonsPendingSelectionAlone) {
     MiniRailway r("auto-person", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
     World& w = r.w();
-    Bytes ztb;
-    encodeRoute(route(1, 104, {2}, 201), ztb);
-    w.files().writeAll("KVA.ZTB", ztb);
+    r.writeRoutes({route(1, 104, {2}, 201)});
     w.autoDispatch.enabled = true;
     w.console.simTime = at(5, 9);
     r.stand("8101", at(5, 10), 'B');

@@ -11,7 +11,7 @@
 #include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/message_bar.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/mini_railway.h"
 
 namespace ilk {
 
@@ -21,15 +21,7 @@ enum : uint8_t {
     nj1 = 8, njExit = 9, bj2 = 10, bjSwitch = 11, bjExitZh = 12, bjExitHk = 13,
 };
 
-inline RouteDefinition route(int start, int end, std::vector<int> path, int target, std::vector<int> check = {}) {
-    RouteDefinition r;
-    r.startId = uint8_t(start);
-    r.endId = uint8_t(end);
-    for (std::size_t i = 0; i < path.size(); ++i) r.pathSections[i] = uint8_t(path[i]);
-    for (std::size_t i = 0; i < check.size(); ++i) r.checkSections[i] = uint8_t(check[i]);
-    r.routeTarget = uint8_t(target);
-    return r;
-}
+using mini::route;
 
 inline std::vector<RouteDefinition> miniRoutes() {
     return {
@@ -69,26 +61,18 @@ inline std::vector<TimetableRecord> miniTrains() {
     };
 }
 
-class MiniInterlocking {
+class MiniInterlocking : public mini::Railway {
 public:
     explicit MiniInterlocking(const std::string& name, std::vector<RouteDefinition> routes = miniRoutes(),
                               std::vector<TimetableRecord> trains = miniTrains())
-        : dir_(freshDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
-        Bytes ztb;
-        for (const RouteDefinition& r : routes) encodeRoute(r, ztb);
-        w_.files().writeAll("KVA.ZTB", ztb);
-        Bytes gvd;
-        for (const TimetableRecord& t : trains) encodeTimetable(t, gvd);
-        w_.files().writeAll("KVA.GVD", gvd);
+        : Railway("ilk-" + name) {
+        writeRoutes(routes);
+        writeTimetable(trains);
         build();
-        w_.console.simTime = 5 * 36000;
+        w_.console.simTime = 5 * tenthsPerHour;
     }
 
-    World& w() { return w_; }
-    HeadlessPlatform& pc() { return pc_; }
     InterlockingState& ilk() { return w_.ilk; }
-    TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
-    LineSection& ls(int i) { return w_.layout.lineSections[i]; }
     Signal& signal(int id) { return w_.layout.signals[findSignal(w_.layout, id)]; }
     StationTrack& track(int id) { return w_.layout.stationTracks[findStationTrack(w_.layout, id)]; }
 
@@ -137,87 +121,40 @@ public:
         for (int i = 1; i <= releaseTimerSlots; ++i) n += w_.ilk.releaseTimers[i].expiry != idleTime;
         return n;
     }
-    int messageTones() const {
-        int n = 0;
-        for (const auto& t : pc_.tones()) n += t.hz == 500;
-        return n;
-    }
 
     // The message bar as it looks after showing exactly this text.
     bool messageBarShows(const std::string& text) { return messageBarArea(w_.gfx()) == messageBarShowing(text); }
 
 private:
-    static std::string freshDir(const std::string& name) {
-        const std::filesystem::path d = scratchDir("ilk-" + name);
-        return d.string();
-    }
-
     void build() {
-        LayoutTables& L = w_.layout;
-        for (TrackSection& s : L.trackSections) s = TrackSection{'V', idleTime, idleTime, 0, 0, 0, 0, 0, 0, 0};
-        for (LineSection& s : L.lineSections) {
-            s = LineSection{};
-            s.state = 'V';
-            s.occupyTime = s.freeTime = idleTime;
-        }
-        auto section = [&](int i, int x1, int x2, int y, int len) {
-            L.trackSections[i] = TrackSection{'V', idleTime, idleTime, len, int16_t(x1), int16_t(y), int16_t(x2), int16_t(y), 0, 0};
-        };
-        section(lh1, 566, 615, 262, 100);
-        section(lh2, 566, 615, 250, 100);
-        section(lhSwitch, 520, 556, 262, 40);
-        section(lhExit, 498, 515, 262, 20);
-        section(lhDepotExit, 535, 557, 238, 20);
-        section(lhSiding, 520, 556, 274, 30);
-        section(nj1, 476, 520, 346, 100);
-        section(njExit, 547, 557, 346, 20);
-        section(bj2, 86, 136, 334, 100);
-        section(bjSwitch, 145, 170, 334, 30);
-        section(bjExitZh, 175, 185, 346, 20);
-        section(bjExitHk, 175, 185, 334, 20);
-        for (int k : {1, 2, 6, 9, 21, 22}) {
-            L.lineSections[k].length = 1500;
-            L.lineSections[k].x[0] = int16_t(10 * k);
-            L.lineSections[k].y[0] = 400;
-            L.lineSections[k].x[1] = int16_t(10 * k + 8);
-            L.lineSections[k].y[1] = 400;
-        }
-        int n = 0;
-        auto sig = [&](int id, char dir, int sec, int x, int y) { L.signals[++n] = Signal{uint8_t(id), dir, 'S', uint8_t(sec), int16_t(x), int16_t(y)}; };
-        sig(1, 'P', lh1, 561, 262);
-        sig(2, 'P', lh2, 561, 250);
-        sig(3, 'L', nj1, 525, 346);
-        sig(14, 'L', bj2, 141, 334);
-        sig(201, 'L', 1, 495, 262);
-        int m = 0;
-        auto st = [&](int section, int id, int exitL, int exitP, int station, char kind, const char* label) {
-            StationTrack& t = L.stationTracks[++m];
-            t.section = uint8_t(section);
-            t.elementId = uint8_t(id);
-            t.exitSignalL = uint8_t(exitL);
-            t.exitSignalP = uint8_t(exitP);
-            t.stationIndex = uint8_t(station);
-            t.trackKind = kind;
-            t.trackLabel = label;
-            t.departureState = 'A';
-            t.departureTime = idleTime;
-        };
-        st(lh1, 101, 1, 1, 1, 'D', "1");
-        st(lh2, 102, 2, 2, 1, 'D', "2");
-        st(lhExit, 104, 0, 0, 1, 'X', "");
-        st(lhDepotExit, 105, 0, 0, 1, 'X', "");
-        st(nj1, 108, 3, 0, 2, 'D', "1");
-        st(njExit, 106, 0, 0, 2, 'X', "");
-        st(bj2, 125, 14, 0, 5, 'D', "2");
-        st(bjExitZh, 119, 0, 0, 5, 'X', "");
-        st(bjExitHk, 120, 0, 0, 5, 'X', "");
-        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
-        w_.console.messages.soundEnabled = true;
+        layTrack(lh1, 566, 615, 262, 100);
+        layTrack(lh2, 566, 615, 250, 100);
+        layTrack(lhSwitch, 520, 556, 262, 40);
+        layTrack(lhExit, 498, 515, 262, 20);
+        layTrack(lhDepotExit, 535, 557, 238, 20);
+        layTrack(lhSiding, 520, 556, 274, 30);
+        layTrack(nj1, 476, 520, 346, 100);
+        layTrack(njExit, 547, 557, 346, 20);
+        layTrack(bj2, 86, 136, 334, 100);
+        layTrack(bjSwitch, 145, 170, 334, 30);
+        layTrack(bjExitZh, 175, 185, 346, 20);
+        layTrack(bjExitHk, 175, 185, 334, 20);
+        for (int k : {1, 2, 6, 9, 21, 22}) layLine(k, 1500, 10 * k, 10 * k + 8, 400);
+        placeSignal(1, 'P', lh1, 561, 262);
+        placeSignal(2, 'P', lh2, 561, 250);
+        placeSignal(3, 'L', nj1, 525, 346);
+        placeSignal(14, 'L', bj2, 141, 334);
+        placeSignal(201, 'L', 1, 495, 262);
+        placeStationTrack(lh1, 101, 1, 1, 1, 'D', "1");
+        placeStationTrack(lh2, 102, 2, 2, 1, 'D', "2");
+        placeStationTrack(lhExit, 104, 0, 0, 1, 'X', "");
+        placeStationTrack(lhDepotExit, 105, 0, 0, 1, 'X', "");
+        placeStationTrack(nj1, 108, 3, 0, 2, 'D', "1");
+        placeStationTrack(njExit, 106, 0, 0, 2, 'X', "");
+        placeStationTrack(bj2, 125, 14, 0, 5, 'D', "2");
+        placeStationTrack(bjExitZh, 119, 0, 0, 5, 'X', "");
+        placeStationTrack(bjExitHk, 120, 0, 0, 5, 'X', "");
     }
-
-    std::string dir_;
-    HeadlessPlatform pc_;
-    World w_;
 };
 
 }  // namespace ilk

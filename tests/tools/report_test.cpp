@@ -210,25 +210,12 @@ TEST(Report, ListsTrainsHeldBeforeLeavingOnTheWayAndStillAtTheEnd) {
 
 namespace {
 
-RouteDefinition route(int start, int end, std::vector<int> path, int target) {
-    RouteDefinition d;
-    d.startId = uint8_t(start);
-    d.endId = uint8_t(end);
-    for (std::size_t i = 0; i < path.size(); ++i) d.pathSections[i] = uint8_t(path[i]);
-    d.routeTarget = uint8_t(target);
-    return d;
-}
-
 // The yardstick is what the movement code does: a train that nothing holds takes exactly the
 // measured times on a miniature railway.
 TEST(ReportRunningTimes, AreTheTimesOfATrainThatNothingHolds) {
     MiniRailway r("report-times", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
     World& w = r.w();
-    Bytes ztb;
-    encodeRoute(route(1, 104, {2}, 201), ztb);
-    encodeRoute(route(201, 101, {2}, 1), ztb);
-    encodeRoute(route(202, 108, {3, 4}, 4), ztb);
-    w.files().writeAll("KVA.ZTB", ztb);
+    r.writeRoutes(MiniRailway::routes());
     w.console.simTime = at(5, 0);
     r.stand("8101", at(5, 10), 'B');
     r.setExitRoute("8101");

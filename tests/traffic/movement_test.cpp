@@ -186,19 +186,7 @@ TEST(Movement, ATrainWithNoRouteTowardsItsNextStationIsNamedOnce) {
     World& w = r.w();
     // LH's exit onto the line towards NJ, and the entry routes that tell which station each
     // end of the line belongs to.
-    auto route = [](int start, int end, int first, int target) {
-        RouteDefinition d;
-        d.startId = uint8_t(start);
-        d.endId = uint8_t(end);
-        d.pathSections[0] = uint8_t(first);
-        d.routeTarget = uint8_t(target);
-        return d;
-    };
-    Bytes ztb;
-    encodeRoute(route(1, 104, 2, 201), ztb);
-    encodeRoute(route(201, 101, 2, 1), ztb);
-    encodeRoute(route(202, 108, 3, 4), ztb);
-    w.files().writeAll("KVA.ZTB", ztb);
+    r.writeRoutes({mini::route(1, 104, {2}, 201), mini::route(201, 101, {2}, 1), mini::route(202, 108, {3}, 4)});
     auto held = [&w](const char* n) {
         for (int i = 0; i < w.traffic.heldTrainCount; ++i)
             if (w.traffic.heldTrains[i] == n) return true;

@@ -21,6 +21,7 @@
 #include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/message_bar.h"
+#include "tests/support/mini_railway.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_area.h"
 
@@ -49,22 +50,22 @@ struct MiniTrain {
 
 inline SimTime at(int h, int m, int s = 0) { return SimTime((h * 3600 + m * 60 + s) * 10); }
 
-class MiniRailway {
+class MiniRailway : public mini::Railway {
 public:
-    explicit MiniRailway(const std::string& name, std::vector<MiniTrain> trains)
-        : dir_(freshTrafficDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
-        Bytes gvd;
-        for (const MiniTrain& t : trains) encodeTimetable(record(t), gvd);
-        w_.files().writeAll("KVA.GVD", gvd);
+    explicit MiniRailway(const std::string& name, std::vector<MiniTrain> trains) : Railway("traffic-" + name) {
+        std::vector<TimetableRecord> records;
+        for (const MiniTrain& t : trains) records.push_back(record(t));
+        writeTimetable(records);
         createProtocol(w_);
         build();
     }
 
-    World& w() { return w_; }
-    HeadlessPlatform& pc() { return pc_; }
+    // The routes of the miniature: LH's exit onto the line, the line's entry back into LH
+    // and the entry into NJ.
+    static std::vector<RouteDefinition> routes() {
+        return {mini::route(1, 104, {2}, 201), mini::route(201, 101, {2}, 1), mini::route(202, 108, {3, 4}, 4)};
+    }
 
-    TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
-    LineSection& ls(int i) { return w_.layout.lineSections[i]; }
     StationTrack& lhTrack() { return w_.layout.stationTracks[1]; }
     StationTrack& njTrack() { return w_.layout.stationTracks[3]; }
 
@@ -118,13 +119,6 @@ public:
 
     std::vector<RecordedEvent> protocol() { return readProtocol(w_); }
 
-    // Warnings are counted by the tone every message gives while sound is on.
-    int messageTones() const {
-        int n = 0;
-        for (const auto& t : pc_.tones()) n += t.hz == 500;
-        return n;
-    }
-
 private:
     static TimetableRecord record(const MiniTrain& t) {
         TimetableRecord r;
@@ -145,56 +139,22 @@ private:
     }
 
     void build() {
-        LayoutTables& L = w_.layout;
-        // As the data compiler writes them: nothing pending anywhere.
-        for (TrackSection& t : L.trackSections) t.occupyTime = t.freeTime = idleTime;
-        for (LineSection& t : L.lineSections) t.occupyTime = t.freeTime = idleTime;
-        for (StationTrack& t : L.stationTracks) t.departureTime = idleTime;
-        auto track = [&](int i, int x1, int x2, int len) {
-            L.trackSections[i] = TrackSection{'V', idleTime, idleTime, len, int16_t(x1), 100, int16_t(x2), 100, 0, 0};
-        };
-        track(1, 100, 140, 100);  // LH track 1
-        track(2, 140, 160, 40);   // LH exit piece
-        track(3, 190, 210, 40);   // NJ entry switch
-        track(4, 210, 260, 100);  // NJ track 1
-        for (int i = 1; i <= 2; ++i) {
-            LineSection& s = L.lineSections[i];
-            s.state = 'V';
-            s.occupyTime = s.freeTime = idleTime;
-            s.length = 1500;
-            s.x[0] = int16_t(160 + 15 * (i - 1));
-            s.y[0] = 100;
-            s.x[1] = int16_t(175 + 15 * (i - 1));
-            s.y[1] = 100;
-        }
-        L.lineSections[1].nextP = 2;
-        L.lineSections[1].nextL = 201;
-        L.lineSections[2].nextP = 202;
-        L.lineSections[2].nextL = 1;
-        L.signals[1] = Signal{1, 'P', 'S', 1, 143, 100};
-        L.signals[2] = Signal{202, 'P', 'S', 2, 187, 100};
-        L.signals[3] = Signal{5, 'P', 'S', 4, 263, 100};
-        auto station = [&](int i, int section, int id, int exitP, int st, char kind, const char* label) {
-            StationTrack& t = L.stationTracks[i];
-            t.section = uint8_t(section);
-            t.elementId = uint8_t(id);
-            t.exitSignalP = uint8_t(exitP);
-            t.stationIndex = uint8_t(st);
-            t.trackKind = kind;
-            t.trackLabel = label;
-            t.departureState = 'A';
-            t.departureTime = idleTime;
-        };
-        station(1, 1, 101, 1, 1, 'D', "1");
-        station(2, 2, 104, 0, 1, 'X', "");
-        station(3, 4, 108, 5, 2, 'D', "1");
-        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
-        w_.console.messages.soundEnabled = true;
+        layTrack(1, 100, 140, 100, 100);  // LH track 1
+        layTrack(2, 140, 160, 100, 40);   // LH exit piece
+        layTrack(3, 190, 210, 100, 40);   // NJ entry switch
+        layTrack(4, 210, 260, 100, 100);  // NJ track 1
+        for (int i = 1; i <= 2; ++i) layLine(i, 1500, 160 + 15 * (i - 1), 175 + 15 * (i - 1), 100);
+        ls(1).nextP = 2;
+        ls(1).nextL = 201;
+        ls(2).nextP = 202;
+        ls(2).nextL = 1;
+        placeSignal(1, 'P', 1, 143, 100);
+        placeSignal(202, 'P', 2, 187, 100);
+        placeSignal(5, 'P', 4, 263, 100);
+        placeStationTrack(1, 101, 0, 1, 1, 'D', "1");
+        placeStationTrack(2, 104, 0, 0, 1, 'X', "");
+        placeStationTrack(4, 108, 0, 5, 2, 'D', "1");
     }
-
-    std::string dir_;
-    HeadlessPlatform pc_;
-    World w_;
 };
 
 class RailwayRun {
