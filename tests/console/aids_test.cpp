@@ -54,12 +54,7 @@ public:
         m.pc().push({InputEvent::Move, 0, x, y});
         m.pc().pushExtendedKey(code);
     }
-    void call(std::function<void()> action) {
-        InputEvent e;
-        e.kind = InputEvent::Call;
-        e.action = std::move(action);
-        m.pc().push(e);
-    }
+    void call(std::function<void()> action) { pushCall(m.pc(), std::move(action)); }
     void wait(int64_t ms) { m.pc().pushWait(ms); }
     // Plays the input; the run ends with Alt+X unless it has ended before.
     void run() {

@@ -16,6 +16,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/input.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_area.h"
 
@@ -75,12 +76,7 @@ public:
 
     // Runs `action` when the script reaches it, after the program has acted on the input
     // before it.
-    void pushCall(std::function<void()> action) {
-        InputEvent e;
-        e.kind = InputEvent::Call;
-        e.action = std::move(action);
-        pc.push(e);
-    }
+    void pushCall(std::function<void()> action) { ::pushCall(pc, std::move(action)); }
 
     // The first pass whose record satisfies `pred`, or nullptr.
     template <class Pred>

@@ -16,6 +16,8 @@
 #include "exercise/exercise.h"
 #include "platform/headless.h"
 #include "platform/script.h"
+#include "tests/support/railway_data.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_names.h"
 
 namespace fs = std::filesystem;
@@ -58,13 +60,7 @@ std::string slurp(const fs::path& f) {
 }
 
 fs::path runDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("stavadlo-scans-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const char* env = std::getenv("STAVADLO_DATA");
-    const fs::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
-    for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(data / n, dir / n);
-    return dir;
+    return withRailwayData(scratchDir("scans-" + name));
 }
 
 Outcome run(const Scenario& s, ScanMode mode) {

@@ -11,6 +11,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -308,11 +309,8 @@ TEST(Parameters, ProfileBoxShowsTheProfileAndComesBackWithoutUsingItsClosingClic
 
 // Start-up without a date on the command line: the title, the parameters, then the railway.
 TEST(Parameters, StartUpWithoutADateGoesThroughTitleAndParametersIntoTheJournal) {
-    const char* data = std::getenv("STAVADLO_DATA");
-    const std::filesystem::path dataDir = data ? data : STAVADLO_BINARY_DIR "/share/stavadlo";
     Screens s("startup");
-    for (const char* name : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-        std::filesystem::copy_file(dataDir / name, std::filesystem::path(s.pc.files().workDir()) / name);
+    withRailwayData(s.pc.files().workDir());
     s.pc.pushWait(6000);  // the title goes by itself
     for (Click c : {pcDate, pcHour, start}) s.pc.pushClick(c.x, c.y, c.buttons), s.pc.pushWait(30);
     s.pc.pushExtendedKey(45);

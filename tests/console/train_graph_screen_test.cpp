@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/console/console_rig.h"
+#include "tests/support/railway_data.h"
 #include "tests/timetable/graph_fixture.h"
 #include "timetable/train_graph.h"
 
@@ -78,19 +79,13 @@ TEST(TrainGraphScreen, AClickReturnsAndActsOnNothing) {
 
 // --- on the railway itself ---
 
-fs::path railwayData() {
-    if (const char* env = std::getenv("STAVADLO_DATA")) return env;
-    return fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-}
-
 // A run of the program from 05:00 on 10.06.2001, headless, with the automatic dispatcher at
 // speed 9 when `automatic`.
 class RailwayRun {
 public:
     RailwayRun(const std::string& name, bool automatic)
         : pc(freshTestDir(name), {2001, 6, 10}, int64_t(8) * 3600 * 1000), w(pc) {
-        for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-            fs::copy_file(railwayData() / f, fs::path(pc.files().workDir()) / f);
+        withRailwayData(pc.files().workDir());
         options.haveDate = true;
         options.day = 10;
         options.month = 6;
@@ -100,18 +95,8 @@ public:
         if (automatic)
             for (int i = 0; i < 4; ++i) pc.pushKey('+');
     }
-    void until(SimTime t) {
-        InputEvent e;
-        e.kind = InputEvent::WaitUntil;
-        e.ready = [this, t] { return w.console.simTime >= t; };
-        pc.push(e);
-    }
-    void call(std::function<void()> f) {
-        InputEvent e;
-        e.kind = InputEvent::Call;
-        e.action = std::move(f);
-        pc.push(e);
-    }
+    void until(SimTime t) { pushUntil(pc, w, t); }
+    void call(std::function<void()> f) { pushCall(pc, std::move(f)); }
     int run() {
         pc.pushExtendedKey(45);
         try {
@@ -132,10 +117,7 @@ TEST(TrainGraphScreen, LeavesTheDiagramAsItWas) {
     std::vector<uint8_t> before, during, after, diagramDuring;
     r.until(at(5, 1));
     // Right after a new second: the clock readout stays as it is for the passes that follow.
-    InputEvent e;
-    e.kind = InputEvent::WaitUntil;
-    e.ready = [&r] { return r.w.console.simTime % 10 == 1; };
-    r.pc.push(e);
+    pushWaitUntil(r.pc, [&r] { return r.w.console.simTime % 10 == 1; });
     r.call([&] { before = pixelsOf(r.pc.shownPage()); });
     r.pc.pushExtendedKey(66);
     r.call([&] {

@@ -11,16 +11,12 @@
 #include "console/world.h"
 #include "platform/headless.h"
 #include "tests/support/delay_box.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path dataDir() {
-    if (const char* env = std::getenv("STAVADLO_DATA")) return env;
-    return fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-}
 
 // Screen points of the elements clicked and looked at.
 constexpr int signal1X = 561, signal1Y = 262, signal2X = 561, signal2Y = 250;
@@ -59,10 +55,7 @@ public:
 
 private:
     static fs::path workDir() {
-        const fs::path d = scratchDir("ilk-shift");
-        for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-            fs::copy_file(dataDir() / f, d / f);
-        return d;
+        return withRailwayData(scratchDir("ilk-shift"));
     }
     struct Check {
         int64_t atMs;

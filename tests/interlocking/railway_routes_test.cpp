@@ -9,6 +9,7 @@
 
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -45,12 +46,7 @@ public:
 
 private:
     static std::string freshDir(const std::string& name) {
-        const char* env = std::getenv("STAVADLO_DATA");
-        const fs::path data = env ? fs::path(env) : fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-        const std::filesystem::path d = scratchDir("railway-routes-" + name);
-        for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-            fs::copy_file(data / f, d / f);
-        return d.string();
+        return withRailwayData(scratchDir("railway-routes-" + name)).string();
     }
 
     std::string dir_;

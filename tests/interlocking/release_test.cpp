@@ -395,12 +395,7 @@ public:
             EXPECT_EQ(w.ilk.lineDirections[4], 'L');
         });
     }
-    void waitFor(std::function<bool()> ready) {
-        InputEvent e;
-        e.kind = InputEvent::WaitUntil;
-        e.ready = std::move(ready);
-        r.pc.push(e);
-    }
+    void waitFor(std::function<bool()> ready) { pushWaitUntil(r.pc, std::move(ready)); }
 
     // 8200 has left BJ, arrived at HK, and line 4 is empty again by 05:30.
     void expectArrival() {

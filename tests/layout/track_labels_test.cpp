@@ -16,21 +16,15 @@
 #include "layout/records.h"
 #include "platform/headless.h"
 #include "tests/traffic/traffic_fixture.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path dataDir() {
-    if (const char* env = std::getenv("STAVADLO_DATA")) return env;
-    return fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-}
-
 std::string copyOfTheRailway(const std::string& name) {
-    const std::filesystem::path d = scratchDir("labels-" + name);
-    for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(dataDir() / f, d / f);
-    return d.string();
+    return withRailwayData(scratchDir("labels-" + name)).string();
 }
 
 struct Pixel {

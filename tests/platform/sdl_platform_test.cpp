@@ -10,6 +10,7 @@
 #include "common/types.h"
 #include "console/world.h"
 #include "platform/backend/sdl_platform.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -172,10 +173,7 @@ namespace {
 // the program still ends in order, with the quit records of the standing trains.
 TEST(SdlWindowClose, DuringThePauseEndsTheProgramInOrder) {
     namespace fs = std::filesystem;
-    const char* data = std::getenv("STAVADLO_DATA");
-    const fs::path from = data ? fs::path(data) : fs::path(STAVADLO_BINARY_DIR) / "share" / "stavadlo";
-    const std::filesystem::path dir = scratchDir("sdl-pause-close");
-    for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"}) fs::copy_file(from / f, dir / f);
+    const std::filesystem::path dir = withRailwayData(scratchDir("sdl-pause-close"));
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int code = -1;

@@ -31,14 +31,7 @@ Outcome runProgramWith(const fs::path& dir, const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
 }
 
-fs::path dataDir(const std::string& name) {
-    const fs::path dir = freshTrafficDir(name);
-    const char* env = std::getenv("STAVADLO_DATA");
-    const fs::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
-    for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-        fs::copy_file(data / n, dir / n, fs::copy_options::overwrite_existing);
-    return dir;
-}
+fs::path dataDir(const std::string& name) { return withRailwayData(freshTrafficDir(name)); }
 
 TEST(ProgramOptions, AWrongExerciseOrSaveIsRefusedBeforeTheStart) {
     const fs::path dir = dataDir("options-refused");

@@ -26,30 +26,13 @@ Bytes slurp(const fs::path& p) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-fs::path freshDir(const std::string& name) {
-    const fs::path dir = freshTrafficDir(name);
-    const char* env = std::getenv("STAVADLO_DATA");
-    const fs::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
-    for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-        fs::copy_file(data / n, dir / n, fs::copy_options::overwrite_existing);
-    return dir;
-}
+fs::path freshDir(const std::string& name) { return withRailwayData(freshTrafficDir(name)); }
 
 // One run of the program on the headless PC in `dir`.
 struct SessionRun {
     SessionRun(const fs::path& dir) : pc(dir.string(), monday, startMs), w(pc) {}
-    void until(SimTime t) {
-        InputEvent e;
-        e.kind = InputEvent::WaitUntil;
-        e.ready = [this, t] { return w.console.simTime >= t; };
-        pc.push(e);
-    }
-    void call(std::function<void()> f) {
-        InputEvent e;
-        e.kind = InputEvent::Call;
-        e.action = std::move(f);
-        pc.push(e);
-    }
+    void until(SimTime t) { pushUntil(pc, w, t); }
+    void call(std::function<void()> f) { pushCall(pc, std::move(f)); }
     int start(const Exercise* x = nullptr, const SavedSession* resume = nullptr) {
         pc.pushExtendedKey(extAltX);
         StartOptions o;

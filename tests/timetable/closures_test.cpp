@@ -12,6 +12,7 @@
 #include "layout/diagram.h"
 #include "platform/headless.h"
 #include "tests/support/message_bar.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -132,11 +133,7 @@ TEST_F(Closures, AFailedJournalWriteEndsTheProgram) {
 // On the railway's own layout and route table: the entry route from signal 202 into NJ track 2
 // is refused while the track is closed and set once it is open again.
 TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
-    const char* data = std::getenv("STAVADLO_DATA");
-    const std::filesystem::path dataDir = data ? data : STAVADLO_BINARY_DIR "/share/stavadlo";
-    const std::string dir = freshDir("railway");
-    for (const char* name : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-        std::filesystem::copy_file(dataDir / name, std::filesystem::path(dir) / name);
+    const std::string dir = withRailwayData(freshDir("railway")).string();
     HeadlessPlatform pc(dir, {2002, 3, 15}, 0);
     World w(pc);
     loadLayout(w);

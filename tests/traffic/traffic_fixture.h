@@ -20,8 +20,10 @@
 #include "console/hit_tables.h"
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/input.h"
 #include "tests/support/message_bar.h"
 #include "tests/support/mini_railway.h"
+#include "tests/support/railway_data.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_area.h"
 
@@ -173,19 +175,9 @@ public:
     }
 
     // Holds the rest of the input back until simulated time reaches t.
-    void until(SimTime t) {
-        InputEvent e;
-        e.kind = InputEvent::WaitUntil;
-        e.ready = [this, t] { return w.console.simTime >= t; };
-        pc.push(e);
-    }
+    void until(SimTime t) { pushUntil(pc, w, t); }
     // Runs `action` when the input reaches it.
-    void call(std::function<void()> action) {
-        InputEvent e;
-        e.kind = InputEvent::Call;
-        e.action = std::move(action);
-        pc.push(e);
-    }
+    void call(std::function<void()> action) { pushCall(pc, std::move(action)); }
     void click(int x, int y, int buttons = 1) { pc.pushClick(x, y, buttons); }
     // A left click in the middle of the element's first rectangle of the hit table.
     void clickElement(int id) {
@@ -232,13 +224,7 @@ public:
     }
 
 private:
-    static std::string withData(const std::string& dir) {
-        const char* env = std::getenv("STAVADLO_DATA");
-        const std::filesystem::path data = env ? env : STAVADLO_BINARY_DIR "/share/stavadlo";
-        for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
-            std::filesystem::copy_file(data / n, std::filesystem::path(dir) / n);
-        return dir;
-    }
+    static std::string withData(const std::string& dir) { return withRailwayData(dir).string(); }
 
     CalendarDate date_;
     int hour_;
