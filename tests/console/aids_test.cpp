@@ -13,18 +13,11 @@
 #include "tests/console/console_rig.h"
 #include "tests/interlocking/ilk_fixture.h"
 #include "tests/support/delay_box.h"
+#include "tests/support/element_centre.h"
 
 namespace {
 
 using namespace ilk;
-
-// The middle of the element's first rectangle of the hit table.
-std::pair<int, int> centreOf(int id) {
-    for (const HitRect& r : elementHitTable)
-        if (r.id == id) return {(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2};
-    ADD_FAILURE() << "no element " << id;
-    return {0, 0};
-}
 
 // The miniature as the main loop meets it: no depot run ever due, the journal there for F7.
 class AidsRun {
@@ -40,7 +33,7 @@ public:
     }
 
     void click(int id, int buttons = 1) {
-        const auto [x, y] = centreOf(id);
+        const auto [x, y] = elementCentre(id);
         m.pc().pushClick(x, y, buttons);
     }
     void clickAt(int x, int y) { m.pc().pushClick(x, y, 1); }
@@ -50,7 +43,7 @@ public:
     }
     void key(int code) { m.pc().pushKey(code); }
     void extendedKeyAt(int id, int code) {
-        const auto [x, y] = centreOf(id);
+        const auto [x, y] = elementCentre(id);
         m.pc().push({InputEvent::Move, 0, x, y});
         m.pc().pushExtendedKey(code);
     }

@@ -20,6 +20,7 @@
 #include "console/hit_tables.h"
 #include "console/world.h"
 #include "platform/headless.h"
+#include "tests/support/element_centre.h"
 #include "tests/support/input.h"
 #include "tests/support/message_bar.h"
 #include "tests/support/mini_railway.h"
@@ -213,15 +214,7 @@ public:
         return n;
     }
 
-    static std::pair<int, int> centreOf(int id) {
-        for (const HitRect& r : elementHitTable) {
-            if (r.id != id) continue;
-            const int x = (r.x1 + r.x2) / 2, y = (r.y1 + r.y2) / 2;
-            if (elementAt(x, y) != id) throw std::logic_error("the middle of element " + std::to_string(id) + " is taken");
-            return {x, y};
-        }
-        throw std::logic_error("no element " + std::to_string(id));
-    }
+    static std::pair<int, int> centreOf(int id) { return elementCentre(id); }
 
 private:
     static std::string withData(const std::string& dir) { return withRailwayData(dir).string(); }
