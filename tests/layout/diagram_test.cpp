@@ -241,7 +241,17 @@ TEST_F(Diagram, StandingTrainShowsRedTrackNumberAndDepartureDot) {
         EXPECT_EQ(px(615, 262), Red);
         const int dotX = 566 + 35 - 6 * 4;
         EXPECT_EQ(px(dotX, 260), c.dot);  // above the track line, inside the dot
-        EXPECT_GT(count(566 + 40 - 26, 256, 606, 266, Red), 0) << "the number";
+        {
+            // The number in red ending at x1 + 40, on its cleared box.
+            auto ref = reference();
+            Graphics& r = ref->gfx();
+            r.setFillStyle(EmptyFill, Black);
+            r.bar(566 + 40 - 26, 258, 606, 266);
+            r.setColor(Red);
+            r.setTextStyle(SmallFont, 4);
+            r.outText(566 + 40 - 24, 256, "8102");
+            EXPECT_TRUE(sameRegion(*ref, 566 + 40 - 26, 256, 606, 266)) << "the number";
+        }
         EXPECT_EQ(count(583, 258, 591, 266, DarkGray), 0) << "no track label";
         if (c.stage == 'A') {
             EXPECT_EQ(count(570, 258, 580, 266, White), 0);
@@ -397,7 +407,18 @@ TEST_F(Diagram, EntryTrainNumberIsWrittenInGreenEndingAt40) {
     w().ilk.routeBuffer.trainNumber = "8102";
     drawEntryTrainNumber(w());
     EXPECT_EQ(count(476 + 40 - 26, 342, 516, 350, White), 0) << "the number's box is cleared";
-    EXPECT_GT(count(476 + 40 - 24, 340, 516, 350, Green), 0);
+    {
+        auto ref = reference();
+        Graphics& r = ref->gfx();
+        for (int y = 342; y <= 350; ++y)
+            for (int x = 476; x <= 516; ++x) r.putPixel(x, y, White);
+        r.setFillStyle(EmptyFill, Black);
+        r.bar(476 + 40 - 26, 342, 516, 350);
+        r.setColor(Green);
+        r.setTextStyle(SmallFont, 4);
+        r.outText(476 + 40 - 24, 340, "8102");
+        EXPECT_TRUE(sameRegion(*ref, 470, 334, 526, 356)) << "the number, green, ending at x1 + 40";
+    }
     EXPECT_EQ(count(476, 342, 476 + 40 - 27, 350, White), (40 - 26) * 9) << "left of the box untouched";
     EXPECT_EQ(count(517, 342, 520, 350, Green), 0);
 }
