@@ -71,12 +71,8 @@ protected:
         EXPECT_EQ(w.gfx().getPixel(243, 81), Red);
     }
 
-    int labelPixels() {
-        int n = 0;
-        for (int y = 330; y <= 338; ++y)
-            for (int x = 493; x <= 501; ++x) n += w.gfx().getPixel(x, y) == DarkGray;
-        return n;
-    }
+    int labelPixels() { return countColour(w.gfx(), 493, 330, 501, 338, DarkGray); }
+    std::vector<uint8_t> labelArea() { return screenArea(w.gfx(), 493, 330, 501, 338); }
 
     std::string dir;
     HeadlessPlatform pc;
@@ -86,6 +82,7 @@ protected:
 TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
     showTrackNumber(w, njSection, true);
     ASSERT_GT(labelPixels(), 0);
+    const std::vector<uint8_t> label = labelArea();
 
     toggleClosure(w, njTrack2);
     EXPECT_EQ(section().state, 'R');
@@ -98,7 +95,7 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
     toggleClosure(w, njTrack2);
     EXPECT_EQ(section().state, 'V');
     EXPECT_EQ(w.gfx().getPixel(480, 334), DarkGray);
-    EXPECT_GT(labelPixels(), 0);
+    EXPECT_EQ(labelArea(), label) << "the label as it was before the closure";
     expectMessage("NIZKY JARABOV, kolaj 2, vyluka kolaje bola ukoncena.");
     EXPECT_EQ(w.console.messages.messageBarClearTime, at(7, 50) + 600);
 
