@@ -66,14 +66,17 @@ public:
         return n;
     }
 
-protected:
+    // The pieces a miniature is built of, also for a test that adds to one.
     // A straight track section from x1 to x2 on row y.
-    void layTrack(int i, int x1, int x2, int y, int length) {
-        w_.layout.trackSections[i] = TrackSection{'V', idleTime, idleTime, length, int16_t(x1), int16_t(y), int16_t(x2), int16_t(y), 0, 0};
+    TrackSection& layTrack(int i, int x1, int x2, int y, int length) {
+        return w_.layout.trackSections[i] =
+                   TrackSection{'V', idleTime, idleTime, length, int16_t(x1), int16_t(y), int16_t(x2), int16_t(y), 0, 0};
     }
-    // A line section drawn from x1 to x2 on row y; its neighbours are set by the caller.
+    // A free line section drawn from x1 to x2 on row y; its neighbours are set by the caller.
     LineSection& layLine(int i, int length, int x1, int x2, int y) {
-        LineSection& s = w_.layout.lineSections[i];
+        LineSection& s = w_.layout.lineSections[i] = LineSection{};
+        s.state = 'V';
+        s.occupyTime = s.freeTime = idleTime;
         s.length = length;
         s.x[0] = int16_t(x1);
         s.y[0] = int16_t(y);
@@ -82,11 +85,11 @@ protected:
         return s;
     }
     // The next signal of the table, at stop.
-    void placeSignal(int id, char direction, int section, int x, int y) {
-        w_.layout.signals[++signals_] = Signal{uint8_t(id), direction, 'S', uint8_t(section), int16_t(x), int16_t(y)};
+    Signal& placeSignal(int id, char direction, int section, int x, int y) {
+        return w_.layout.signals[++signals_] = Signal{uint8_t(id), direction, 'S', uint8_t(section), int16_t(x), int16_t(y)};
     }
     // The next station track of the table, empty and with no departure pending.
-    void placeStationTrack(int section, int id, int exitL, int exitP, int station, char kind, const char* label) {
+    StationTrack& placeStationTrack(int section, int id, int exitL, int exitP, int station, char kind, const char* label) {
         StationTrack& t = w_.layout.stationTracks[++stationTracks_];
         t.section = uint8_t(section);
         t.elementId = uint8_t(id);
@@ -97,8 +100,10 @@ protected:
         t.trackLabel = label;
         t.departureState = 'A';
         t.departureTime = idleTime;
+        return t;
     }
 
+protected:
     std::string dir_;
     HeadlessPlatform pc_;
     World w_;
