@@ -2,7 +2,7 @@
 // the run talks to. Each test builds a fresh World; the window and the headless runner share it.
 #pragma once
 
-#include "console/auto_dispatcher.h"
+#include "dispatcher/auto_dispatcher.h"
 #include "console/console.h"
 #include "console/train_graph_screen.h"
 #include "exercise/exercise.h"

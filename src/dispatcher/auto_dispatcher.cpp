@@ -9,7 +9,7 @@
 // a track counts as coming free when its train leaves by its own time over another line than
 // the one ours arrives on, towards a station that will in turn have room for it. A track a
 // train was sent for is kept for it until it arrives.
-#include "console/auto_dispatcher.h"
+#include "dispatcher/auto_dispatcher.h"
 
 #include <algorithm>
 #include <string>
