@@ -128,9 +128,9 @@ bool trackFree(const World& w, int ti) {
 }
 
 bool lookUp(World& w, std::string_view train, TimetableRecord* out) {
-    findTimetable(w, train);
-    if (!w.tt.found) return false;
-    *out = w.tt.current;
+    const std::optional<TimetableRecord> r = findTimetable(w, train);
+    if (!r) return false;
+    *out = *r;
     return true;
 }
 

@@ -110,11 +110,11 @@ bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
         logEvent(w, i, "ZMESKANE", who + ": uz odchadza");
         return true;
     }
-    findTimetable(w, e.train);
+    const std::optional<TimetableRecord> train = findTimetable(w, e.train);
     SimTime planned = track.departureTime == idleTime ? now : track.departureTime;
-    if (w.tt.found)
-        if (const int stop = lastStopAt(w.tt.current, e.station); stop != 0 && w.tt.current.departureTime[stop] <= lastMinuteOfDay)
-            planned = datedMinute(w, w.tt.current.departureTime[stop]);
+    if (train)
+        if (const int stop = lastStopAt(*train, e.station); stop != 0 && train->departureTime[stop] <= lastMinuteOfDay)
+            planned = datedMinute(w, train->departureTime[stop]);
     const SimTime target = planned + SimTime(e.minutes) * tenthsPerMinute;
     if (track.departureState != 'A' && track.departureTime != idleTime && track.departureTime >= target) {
         logEvent(w, i, "ZACIATOK", who + ": odchod uz je neskor ako " + clockText(target));

@@ -87,8 +87,8 @@ void releaseLines(World& w, int slot) {
 // route goes back to idle, and the caller takes its tail time where it stands back too when
 // this says so. Only a train running the way the signal governs can have been started through it.
 bool holdTrain(World& w, const Signal& signal, std::string_view trainNumber, const SetRoute& route) {
-    findTimetable(w, trainNumber);
-    if (!w.tt.found || w.tt.current.direction != signal.direction) return false;
+    const std::optional<TimetableRecord> train = findTimetable(w, trainNumber);
+    if (!train || train->direction != signal.direction) return false;
     if (route.pathSections[0] != 0) setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], idleTime);
     return true;
 }

@@ -189,11 +189,11 @@ bool checkTrainDirection(World& w) {
     if (w.layout.trackSections[section].state != 'O') return true;
     const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, section));
     if (track == 0) return true;
-    findTimetable(w, w.layout.stationTracks[track].trainNumber.view());
+    const std::optional<TimetableRecord> found = findTimetable(w, w.layout.stationTracks[track].trainNumber.view());
     // Without its timetable the train's destination is unknown: there is nothing to judge the
     // route by, and the train cannot leave without a timetable anyway.
-    if (!w.tt.found) return true;
-    const TimetableRecord& train = w.tt.current;
+    if (!found) return true;
+    const TimetableRecord& train = *found;
     for (const SpecialExitRule& rule : specialExitRules) {
         if (start < rule.firstStart || start > rule.lastStart) continue;
         const bool special = end == rule.exitEnd;
@@ -231,8 +231,9 @@ void scheduleEntryTrain(World& w) {
     LineSection& line = w.layout.lineSections[signal.section];
     if (line.state != 'O') return;
     // A train the movement code cannot drive (no timetable, no speed) keeps waiting here.
-    if (!lookUpRunnableTrain(w, line.trainNumber.view())) return;
-    const TimetableRecord& train = w.tt.current;
+    const std::optional<TimetableRecord> found = lookUpRunnableTrain(w, line.trainNumber.view());
+    if (!found) return;
+    const TimetableRecord& train = *found;
     if (signal.direction != train.direction) return;
     const int slot = setRouteStartingAt(w, start);
     if (slot == 0) return;
@@ -242,7 +243,7 @@ void scheduleEntryTrain(World& w) {
     const SimTime now = w.console.simTime;
     if (route.pathSections[0] != 0)
         setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
-    setFreeTime(w.layout, line, now + clearingTime(w, line.length, train.maxSpeed));
+    setFreeTime(w.layout, line, now + clearingTime(line.length, train.trainLength, train.maxSpeed));
     w.ilk.routeBuffer = route;
     drawEntryTrainNumber(w);
 }

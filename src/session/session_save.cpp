@@ -316,8 +316,8 @@ void visit(A& a, Parts& p) {
 
     // Not saved: the records of KVA.GVD and their packed numbers, which come from the file.
     TimetableState& tt = p.tt;
-    timetableRecord(a, tt.current);
-    a(tt.found);
+    timetableRecord(a, tt.lastLookup);
+    a(tt.lastLookupFound);
     for (int i = 1; i <= boardSlots; ++i) {
         a(tt.departureBoard[i].trainNumber);
         a(tt.departureBoard[i].text);

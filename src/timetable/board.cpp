@@ -67,11 +67,10 @@ std::string lineAt(const World& w, const TimetableRecord& r, int k, bool passMar
 
 // A trainset that stands at its train's destination at start-up has arrived there before the
 // start: it runs on as the next train of its trainset, as it would have on arrival.
-std::string standAtDestination(World& w, StationTrack& t) {
-    const TimetableRecord old = w.tt.current;  // the lookups below overwrite the current record
+std::string standAtDestination(World& w, StationTrack& t, const TimetableRecord& old) {
     const std::string next = nextTrainOf(w, old);
-    if (!next.empty()) findTimetable(w, next);
-    if (next.empty() || !w.tt.found) {
+    const std::optional<TimetableRecord> nextRecord = next.empty() ? std::nullopt : findTimetable(w, next);
+    if (!nextRecord) {
         t.departureTime = idleTime;
         t.departureState = 'D';
         return arrivalLine(old, lastStopAt(old, t.stationIndex), next);
@@ -79,10 +78,10 @@ std::string standAtDestination(World& w, StationTrack& t) {
     appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
     t.trainNumber = next;
     appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), next);
-    t.departureTime = datedMinute(w, w.tt.current.departureTime[1]);
+    t.departureTime = datedMinute(w, nextRecord->departureTime[1]);
     t.departureState = 'D';
     drawStandingTrain(w, t.elementId);
-    return nextTrainLine(w.tt.current);
+    return nextTrainLine(*nextRecord);
 }
 
 }  // namespace
@@ -120,9 +119,11 @@ void buildBoard(World& w) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.trainNumber.empty()) continue;
         // A train the movement code cannot drive is named now, not only when it is due.
+        // The board shows a train of speed 0 all the same.
         lookUpRunnableTrain(w, t.trainNumber.view());
-        if (!w.tt.found) continue;
-        const TimetableRecord& r = w.tt.current;
+        const std::optional<TimetableRecord> found = findTimetable(w, t.trainNumber.view());
+        if (!found) continue;
+        const TimetableRecord& r = *found;
         const int k = lastStopAt(r, t.stationIndex);
         std::string text;
         if (k != 0 && r.stopStation[k] != r.destinationStation) {
@@ -135,7 +136,7 @@ void buildBoard(World& w) {
             }
             text = departureLine(r, k, true);
         } else if (k != 0) {
-            text = standAtDestination(w, t);
+            text = standAtDestination(w, t, r);
         } else {
             // Not a stop of this train: it stands without a departure time, named once.
             t.departureTime = idleTime;
@@ -181,11 +182,11 @@ void compactBoard(World& w) {
 
 void trainDeparted(World& w, int s, std::string_view trainNumber) {
     const std::string n(trainNumber);
-    findTimetable(w, n);
+    const std::optional<TimetableRecord> found = findTimetable(w, n);
     freeTrain(w, n, boardSlots);
     closeGaps(w);
-    if (w.tt.found) {
-        const TimetableRecord& r = w.tt.current;
+    if (found) {
+        const TimetableRecord& r = *found;
         int k = lastStopAt(r, s);
         if (k != 0 && r.stopStation[k] != r.destinationStation && nextStopAfter(r, k) != 0) {
             k = nextStopAfter(r, k);
@@ -200,15 +201,14 @@ void trainDeparted(World& w, int s, std::string_view trainNumber) {
     compactBoard(w);
 }
 
-void trainTurnedRound(World& w, std::string_view newTrainNumber) {
-    const std::string old = w.tt.current.trainNumber.str();
+void trainTurnedRound(World& w, std::string_view oldTrainNumber, std::string_view newTrainNumber) {
+    const std::string old(oldTrainNumber);
     const std::string m(newTrainNumber);
     freeTrain(w, old, boardSlots);
     // A line waiting unseen in the spare slot moves up first, so the new train's line does not
     // overwrite it.
     closeGaps(w);
-    findTimetable(w, m);
-    if (w.tt.found) writeSpare(w, m, nextTrainLine(w.tt.current));
+    if (const std::optional<TimetableRecord> r = findTimetable(w, m)) writeSpare(w, m, nextTrainLine(*r));
     freeTrain(w, m, boardSlots - 1);
 }
 
@@ -225,9 +225,9 @@ void addTrainToBoard(World& w, int e) {
         n = w.layout.stationTracks[ti].trainNumber.str();
     }
     if (n.empty()) return;
-    findTimetable(w, n);
-    if (!w.tt.found) return;
-    const TimetableRecord& r = w.tt.current;
+    const std::optional<TimetableRecord> found = findTimetable(w, n);
+    if (!found) return;
+    const TimetableRecord& r = *found;
     const int k = std::max(1, lastStopAt(r, s));
     // A train that passes the station shows "prech" here too, as on every other line.
     writeSpare(w, n, lineAt(w, r, k, true));

@@ -92,27 +92,25 @@ uint64_t numberKey(std::string_view number) {
 
 }  // namespace
 
-void findTimetable(World& w, std::string_view trainNumber) {
-    // The argument may be a field of the current record, which the lookup overwrites.
-    const std::string wanted(trainNumber);
+std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber) {
     TimetableState& tt = w.tt;
-    tt.found = false;
     if (!tt.fileRead) loadTimetable(w);
     if (tt.fileKeys.size() != tt.fileRecords.size()) {
         tt.fileKeys.clear();
         for (const TimetableRecord& r : tt.fileRecords) tt.fileKeys.push_back(numberKey(r.trainNumber.view()));
     }
-    const uint64_t key = numberKey(wanted);
+    const uint64_t key = numberKey(trainNumber);
     for (std::size_t i = 0; i < tt.fileKeys.size(); ++i) {
         const TimetableRecord& r = tt.fileRecords[i];
-        if (tt.fileKeys[i] == key && r.trainNumber.view() == wanted) {
-            tt.current = r;
-            tt.found = true;
-            return;
+        if (tt.fileKeys[i] == key && r.trainNumber.view() == trainNumber) {
+            tt.lastLookup = r;
+            tt.lastLookupFound = true;
+            return r;
         }
     }
-    // A train missing from the timetable must not borrow the record of another train.
-    tt.current = TimetableRecord{};
+    tt.lastLookup = TimetableRecord{};
+    tt.lastLookupFound = false;
+    return std::nullopt;
 }
 
 int lastStopAt(const TimetableRecord& r, int stationIndex) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,12 @@ struct CirculationDate {
 };
 
 struct TimetableState {
-    TimetableRecord current;  // the current timetable record, scratch for every lookup
-    bool found = false;
+    // The last record a lookup returned (empty when the train was missing), with the speed as
+    // the station movement last lowered it, and whether it was found. No code reads them: they
+    // fill the place in STAVADLO.SAV where the lookups once left their record for each other,
+    // so that a save keeps its bytes and its layout.
+    TimetableRecord lastLookup;
+    bool lastLookupFound = false;
     // KVA.GVD as read by the first lookup, in file order; lookups scan it like the file.
     std::vector<TimetableRecord> fileRecords;
     bool fileRead = false;
@@ -68,7 +73,8 @@ std::string timetableRecordFault(const uint8_t* p);
 std::vector<TimetableRecord> readTimetable(Files& files);
 // Reads and checks KVA.GVD into the state; the first lookup does it unless start-up has.
 void loadTimetable(World& w);
-void findTimetable(World& w, std::string_view trainNumber);
+// The train's record in KVA.GVD, none when the timetable does not have the number.
+std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);
 // Whether the record passes the station without stopping: a stop there with the pass mark for
@@ -85,7 +91,8 @@ void buildBoard(World& w);
 void drawBoard(World& w);
 void compactBoard(World& w);
 void trainDeparted(World& w, int stationIndex, std::string_view trainNumber);
-void trainTurnedRound(World& w, std::string_view newTrainNumber);
+// The arriving train's line gives way to that of the train its trainset runs on as.
+void trainTurnedRound(World& w, std::string_view oldTrainNumber, std::string_view newTrainNumber);
 void addTrainToBoard(World& w, int elementId);
 // Takes every line of a train off the board (a trainset withdrawn from service).
 void removeTrainFromBoard(World& w, std::string_view trainNumber);

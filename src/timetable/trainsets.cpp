@@ -160,11 +160,10 @@ namespace {
 // station). Without a route table nothing tells, and every track counts as one it can leave.
 bool leavesTowardsNextStop(World& w, const StationTrack& t, std::string_view train) {
     if (!w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return true;
-    findTimetable(w, train);
-    if (!w.tt.found) return true;
-    const TimetableRecord r = w.tt.current;  // the route geography may look other things up
-    const int next = nextStationAfter(r, t.stationIndex);
-    return next == 0 || exitTowards(w, t, r, next) != nullptr;
+    const std::optional<TimetableRecord> r = findTimetable(w, train);
+    if (!r) return true;
+    const int next = nextStationAfter(*r, t.stationIndex);
+    return next == 0 || exitTowards(w, t, *r, next) != nullptr;
 }
 
 bool namedAtTheHour(const std::vector<TrainsetRecord>& hour, int elementId) {
@@ -194,9 +193,9 @@ struct SetPosition {
 SetPosition setPositionAt(World& w, std::string train, int minute) {
     // A set runs a handful of trains in an hour at most; the bound only stops a circle.
     for (int step = 0; step < 8 && !train.empty(); ++step) {
-        findTimetable(w, train);
-        if (!w.tt.found) return {};
-        const TimetableRecord r = w.tt.current;
+        const std::optional<TimetableRecord> found = findTimetable(w, train);
+        if (!found) return {};
+        const TimetableRecord& r = *found;
         bool first = true;
         for (int j = 1; j <= 7; ++j) {
             const int s = r.stopStation[j];
@@ -224,8 +223,8 @@ void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
     w.layout.trackSections[track.section].state = 'O';
     track.trainNumber = trainNumber;
     track.departureState = 'D';
-    findTimetable(w, trainNumber);
-    if (passesThrough(w.tt.current, track.stationIndex)) track.departureState = 'A';
+    if (const std::optional<TimetableRecord> r = findTimetable(w, trainNumber); r && passesThrough(*r, track.stationIndex))
+        track.departureState = 'A';
     departureChanged(w.layout, track);
     drawStandingTrain(w, elementId);
     appendProtocolRecord(w, 'P', w.console.simTime, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);

@@ -155,8 +155,8 @@ void trainWindow(World& w, int elementId, bool showDelay) {
     g.outText(x, 84, place);
     x += g.textWidth(place);
 
-    findTimetable(w, train);
-    if (!w.tt.found) {
+    const std::optional<TimetableRecord> found = findTimetable(w, train);
+    if (!found) {
         g.setColor(LightGreen);
         g.outText(x, 84, train);
         x += g.textWidth(train);
@@ -166,7 +166,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
         return;
     }
 
-    const TimetableRecord& r = w.tt.current;
+    const TimetableRecord& r = *found;
     // The cog trains from KO towards OJ run leftwards on the diagram whatever their letter says.
     bool leftwards = r.direction == 'L' ||
                      (r.originStation == 9 && (r.destinationStation == 8 || r.destinationStation == 11));
@@ -193,8 +193,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
     g.outText(x, 84, cut(direction, 40));
     x += g.textWidth(cut(direction, 40));
     if (showDelay) {
-        const TimetableRecord record = r;
-        const std::string delay = " " + delayText(currentDelay(w, record, standing ? t->stationIndex : 0));
+        const std::string delay = " " + delayText(currentDelay(w, r, standing ? t->stationIndex : 0));
         g.setColor(Yellow);
         g.outText(x, 84, delay);
     }
@@ -212,17 +211,17 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
     if (train.empty()) return;
     const bool standing = t && elementId <= elementIds::lineTrainBase && train == t->trainNumber.view();
 
-    findTimetable(w, train);
+    const std::optional<TimetableRecord> found = findTimetable(w, train);
     Graphics& g = w.gfx();
     w.messageBar().beginInfoBox(399);
     g.setColor(LightCyan);
     g.outText(190, 385, "Cestovny poriadok vlaku " + train + "    Prichod    Odchod");
 
-    if (!w.tt.found) {
+    if (!found) {
         g.setColor(White);
         g.outText(220, 400, "vlak nie je v GVD");
     } else {
-        const TimetableRecord& r = w.tt.current;
+        const TimetableRecord& r = *found;
         int y = 400;
         for (int j = 1; j <= 7; ++j) {
             if (r.stopStation[j] == 0) continue;
@@ -236,8 +235,7 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
         }
         if (showDelay) {
             // Right-aligned in the heading, clear of its column titles.
-            const TimetableRecord record = r;
-            const std::string delay = delayText(currentDelay(w, record, standing ? t->stationIndex : 0));
+            const std::string delay = delayText(currentDelay(w, r, standing ? t->stationIndex : 0));
             g.setColor(Yellow);
             g.outText(496 - g.textWidth(delay), 385, delay);
         }

@@ -18,20 +18,19 @@ bool cleared(const World& w, int signalId) {
 
 // Head time of the route's first section and tail time of the station track: the train pulls
 // out at the station speed limit.
-void setOff(World& w, SetRoute& route, int trackSection) {
+void setOff(World& w, SetRoute& route, int trackSection, const TimetableRecord& train) {
     LayoutTables& L = w.layout;
     const TrackSection& s = L.trackSections[trackSection];
     const SimTime now = w.console.simTime;
     if (route.pathSections[0] != 0)
         setOccupyTime(L, L.trackSections[route.pathSections[0]], now + runningTime(s.length, stationSpeedLimit));
-    setFreeTime(L, L.trackSections[trackSection], now + clearingTime(w, s.length, stationSpeedLimit));
+    setFreeTime(L, L.trackSections[trackSection], now + clearingTime(s.length, train.trainLength, stationSpeedLimit));
 }
 
 // A train the trainset plan puts on a track from which no route leads towards its next
 // station can never leave; the dispatcher is told once instead of waiting for a route that
 // does not exist.
-void warnIfNoWayOut(World& w, const StationTrack& t) {
-    const TimetableRecord r = w.tt.current;  // the route geography may look other things up
+void warnIfNoWayOut(World& w, const StationTrack& t, const TimetableRecord& r) {
     const int next = nextStationAfter(r, t.stationIndex);
     if (next == 0 || !w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return;
     if (exitTowards(w, t, r, next) != nullptr) return;
@@ -41,8 +40,10 @@ void warnIfNoWayOut(World& w, const StationTrack& t) {
 }
 
 void departIfRouteSet(World& w, StationTrack& t) {
-    if (t.trainNumber.empty() || !lookUpRunnableTrain(w, t.trainNumber.view())) return;
-    const TimetableRecord& r = w.tt.current;
+    if (t.trainNumber.empty()) return;
+    const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, t.trainNumber.view());
+    if (!train) return;
+    const TimetableRecord& r = *train;
     int e = 0;
     if (r.direction == 'L' && cleared(w, t.exitSignalL)) e = t.exitSignalL;
     if (r.direction == 'L' && cleared(w, t.exitSignalP) && r.originStation == 8 && r.destinationStation == 9)
@@ -51,7 +52,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
     if (r.direction == 'P' && cleared(w, t.exitSignalL) && r.originStation == 9 && r.destinationStation == 8)
         e = t.exitSignalL;
     if (e == 0) {
-        warnIfNoWayOut(w, t);
+        warnIfNoWayOut(w, t, r);
         return;
     }
     const int slot = setRouteStartingAt(w, e);
@@ -65,7 +66,7 @@ void departIfRouteSet(World& w, StationTrack& t) {
         noteWrongDirection(w, e, 0, r.trainNumber.view());
         return;
     }
-    setOff(w, route, s);
+    setOff(w, route, s, r);
 }
 
 }  // namespace
@@ -108,9 +109,10 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
     const int ti = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, s));
     if (ti == 0) return;
     const StationTrack& t = w.layout.stationTracks[ti];
-    if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
-    if (w.layout.signals[sig].direction != w.tt.current.direction || t.departureState != 'A') return;
-    setOff(w, w.ilk.setRoutes[slot], s);
+    const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, t.trainNumber.view());
+    if (!train) return;
+    if (w.layout.signals[sig].direction != train->direction || t.departureState != 'A') return;
+    setOff(w, w.ilk.setRoutes[slot], s, *train);
 }
 
 std::string readinessText(const World& w, const StationTrack& t) {

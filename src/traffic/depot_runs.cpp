@@ -42,14 +42,14 @@ namespace {
 // A run due before the start has brought its set to the station, or would have soon: the set
 // stands there as its next train, while that one has still to leave and is not already placed.
 void placeBroughtSet(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
-    findTimetable(w, e.trainNumber);
-    if (!w.tt.found) return;
-    std::string next = w.tt.current.nextTrain.str();
-    const int station = w.tt.current.destinationStation;
+    const std::optional<TimetableRecord> run = findTimetable(w, e.trainNumber);
+    if (!run) return;
+    std::string next = run->nextTrain.str();
+    const int station = run->destinationStation;
     if (next == "*") next = continuationOf(w, e.trainNumber);
     if (next.empty() || trainInService(w, next)) return;
-    findTimetable(w, next);
-    if (!w.tt.found || w.tt.current.originStation != station || w.tt.current.departureTime[1] < startMinute) return;
+    const std::optional<TimetableRecord> brought = findTimetable(w, next);
+    if (!brought || brought->originStation != station || brought->departureTime[1] < startMinute) return;
     const int element = freeTrackFor(w, station, next);
     if (element != 0) placeStandingTrain(w, element, next);
 }

@@ -81,10 +81,10 @@ void enterLineSection(World& w, int i) {
         }
         if (d == 'P' || d == 'L') {
             if (ahead <= elementIds::lineBase) {
-                if (lookUpRunnableTrain(w, s.trainNumber.view())) {
-                    const int v = w.tt.current.maxSpeed;
+                if (const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, s.trainNumber.view())) {
+                    const int v = train->maxSpeed;
                     if (ahead != 0) setOccupyTime(w.layout, w.layout.lineSections[ahead], now + runningTime(s.length, v));
-                    setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
+                    setFreeTime(w.layout, s, now + clearingTime(s.length, train->trainLength, v));
                 } else {
                     setFreeTime(w.layout, s, idleTime);  // held here until the timetable knows the train
                 }
@@ -95,13 +95,15 @@ void enterLineSection(World& w, int i) {
                     w.messageBar().show("Vlak " + s.trainNumber.str() + " nema postaveny vchod");
                 } else {
                     const int slot = setRouteStartingAt(w, ahead);
-                    if (slot != 0 && lookUpRunnableTrain(w, s.trainNumber.view())) {
+                    const std::optional<TimetableRecord> train =
+                        slot != 0 ? lookUpRunnableTrain(w, s.trainNumber.view()) : std::nullopt;
+                    if (train) {
                         SetRoute& route = w.ilk.setRoutes[slot];
-                        const int v = w.tt.current.maxSpeed;
-                        route.trainNumber = w.tt.current.trainNumber.view();
+                        const int v = train->maxSpeed;
+                        route.trainNumber = train->trainNumber.view();
                         if (route.pathSections[0] != 0)
                             setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(s.length, v));
-                        setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
+                        setFreeTime(w.layout, s, now + clearingTime(s.length, train->trainLength, v));
                         w.ilk.routeBuffer = route;
                         drawEntryTrainNumber(w);
                     }
@@ -188,8 +190,8 @@ std::string standingTrainText(World& w, int k, SimTime waited) {
     char d = w.ilk.lineDirections[line];
     if (d != 'L' && d != 'P') {
         // A line without a direction: the train's own says where it was going.
-        findTimetable(w, train);
-        d = w.tt.found ? w.tt.current.direction : 0;
+        const std::optional<TimetableRecord> r = findTimetable(w, train);
+        d = r ? r->direction : 0;
     }
     const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
     const int station = d == 'P' ? lineEndP[line] : d == 'L' ? lineEndL[line] : 0;

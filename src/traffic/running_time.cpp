@@ -24,6 +24,6 @@ SimTime tenthsFor(int64_t metres, int32_t speed) {
 
 SimTime runningTime(int32_t length, int32_t speed) { return tenthsFor(length, speed); }
 
-SimTime clearingTime(const World& w, int32_t length, int32_t speed) {
-    return tenthsFor(int64_t(length) + w.tt.current.trainLength, speed);
+SimTime clearingTime(int32_t length, int32_t trainLength, int32_t speed) {
+    return tenthsFor(int64_t(length) + trainLength, speed);
 }

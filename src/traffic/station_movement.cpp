@@ -16,9 +16,10 @@ int stationTrackAtSignal(const World& w, int signalId) {
     return id == 0 ? 0 : findStationTrack(w.layout, id);
 }
 
-void turnRound(World& w, StationTrack& t);
+void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived);
 
-void arrive(World& w, int i, SetRoute& route) {
+// `rec` is the arriving train's record.
+void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
     TrackSection& s = w.layout.trackSections[i];
     setOccupyTime(w.layout, s, idleTime);
     setFreeTime(w.layout, s, idleTime);
@@ -32,7 +33,6 @@ void arrive(World& w, int i, SetRoute& route) {
     StationTrack& t = w.layout.stationTracks[ti];
     t.trainNumber = route.trainNumber.view();
     const std::string arriving = route.trainNumber.str();
-    const TimetableRecord& rec = w.tt.current;  // the arriving train's, looked up by the caller
 
     const int m = lastStopAt(rec, t.stationIndex);
     if (m == 0) {
@@ -60,12 +60,13 @@ void arrive(World& w, int i, SetRoute& route) {
     drawStandingTrain(w, t.elementId);
     route.trainNumber.clear();
 
-    if (terminates) turnRound(w, t);
+    if (terminates) turnRound(w, t, rec);
     if (t.trainNumber.empty()) return;  // the trainset was withdrawn at its destination
 
     // An exit route the dispatcher set while the train was arriving.
-    if (!lookUpRunnableTrain(w, t.trainNumber.view())) return;
-    const TimetableRecord& now = w.tt.current;
+    const std::optional<TimetableRecord> standing = lookUpRunnableTrain(w, t.trainNumber.view());
+    if (!standing) return;
+    const TimetableRecord& now = *standing;
     const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
     const int sig = exitId == 0 ? 0 : findSignal(w.layout, exitId);
     if (sig == 0 || w.layout.signals[sig].state != 'V') return;
@@ -107,9 +108,9 @@ void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, co
     w.messageBar().show("Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
 }
 
-void turnRound(World& w, StationTrack& t) {
+void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
     const std::string arriving = t.trainNumber.str();
-    std::string next = w.tt.current.nextTrain.str();
+    std::string next = arrived.nextTrain.str();
     if (next == "*") next = continuationOf(w, arriving);
     if (next.empty()) {
         // No continuation is known: the trainset stays as it arrived, without a departure.
@@ -128,13 +129,13 @@ void turnRound(World& w, StationTrack& t) {
     t.trainNumber = next;
     appendProtocolRecord(w, 'P', now, t.stationIndex, t.trackLabel.view(), next);
     drawStandingTrain(w, t.elementId);
-    trainTurnedRound(w, next);
+    trainTurnedRound(w, arriving, next);
 
-    if (!lookUpRunnableTrain(w, next)) {
+    if (const std::optional<TimetableRecord> turned = lookUpRunnableTrain(w, next); !turned) {
         t.departureState = 'D';
         t.departureTime = idleTime;
     } else {
-        const int first = w.tt.current.departureTime[1];
+        const int first = turned->departureTime[1];
         t.departureTime = datedMinute(w, first);
         const SimTime dayStart = now / tenthsPerDay * tenthsPerDay;
         if (now - dayStart > 756000 && SimTime(first) * tenthsPerMinute < 432000) {
@@ -199,12 +200,15 @@ void enterTrackSection(World& w, int i) {
         }
     }
 
-    if (!lookUpRunnableTrain(w, route.trainNumber.view())) {
+    std::optional<TimetableRecord> train = lookUpRunnableTrain(w, route.trainNumber.view());
+    if (!train) {
         setOccupyTime(w.layout, s, idleTime);  // held with its head in this section
         return;
     }
-    if (w.tt.current.maxSpeed > stationSpeedLimit) w.tt.current.maxSpeed = stationSpeedLimit;
-    const int v = w.tt.current.maxSpeed;
+    // Through the station a train runs at the station limit at most. The copy of the last
+    // lookup that STAVADLO.SAV carries shows the lowered speed, as saves always have.
+    if (train->maxSpeed > stationSpeedLimit) train->maxSpeed = w.tt.lastLookup.maxSpeed = stationSpeedLimit;
+    const int v = train->maxSpeed;
     const SimTime now = w.console.simTime;
     const bool last = k == 7 || path[k] == 0;
 
@@ -215,9 +219,9 @@ void enterTrackSection(World& w, int i) {
         route.startId = route.endId = route.routeTarget = 0;
         route.trainNumber.clear();
     }
-    setFreeTime(w.layout, s, now + clearingTime(w, s.length, v));
+    setFreeTime(w.layout, s, now + clearingTime(s.length, train->trainLength, v));
     const bool arrival = last && isEntrySignal(route.startId);
-    if (arrival) arrive(w, i, route);
+    if (arrival) arrive(w, i, route, *train);
     setOccupyTime(w.layout, s, idleTime);
     // After an arrival the entry stays: the slot is free and is refilled whole by the next route.
     if (!arrival) path[k - 1] = 0;

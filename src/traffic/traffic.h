@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,8 @@ struct TrafficState {
 // --- running-time rule ---
 // L * 36 / v tenths, to the nearest tenth (halves upwards).
 SimTime runningTime(int32_t length, int32_t speed);
-// (L + trainLength of the current timetable record) * 36 / v, rounded the same way.
-SimTime clearingTime(const World& w, int32_t length, int32_t speed);
+// (L + the train's length) * 36 / v, rounded the same way: when the tail leaves the section.
+SimTime clearingTime(int32_t length, int32_t trainLength, int32_t speed);
 
 // --- station sections ---
 void scanTrackSections(World& w);
@@ -73,9 +74,9 @@ SimTime standingNoticeDue(const World& w);
 std::string standingTrainText(World& w, int k, SimTime waited);
 
 // --- timetable use shared by the movement code ---
-// Looks the train up and checks that its record can drive it (found, speed above 0). When it
-// cannot, the train is named once in the message bar and the caller holds it where it is.
-bool lookUpRunnableTrain(World& w, std::string_view trainNumber);
+// The train's record when it can drive the train (found, speed above 0). When it cannot, the
+// train is named once in the message bar and the caller holds it where it is.
+std::optional<TimetableRecord> lookUpRunnableTrain(World& w, std::string_view trainNumber);
 // Names a held train in the message bar, once per train and run.
 void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text);
 // Names, once, a train standing in a station that its timetable does not stop at.

@@ -26,18 +26,18 @@ void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex) {
     warnHeldTrain(w, n, "Vlak " + n + " nema v GVD zastavku v stanici " + code + ".");
 }
 
-bool lookUpRunnableTrain(World& w, std::string_view trainNumber) {
-    std::string n(trainNumber);  // the argument may be a field that the lookup overwrites
-    findTimetable(w, n);
-    if (!w.tt.found) {
+std::optional<TimetableRecord> lookUpRunnableTrain(World& w, std::string_view trainNumber) {
+    const std::string n(trainNumber);
+    std::optional<TimetableRecord> r = findTimetable(w, n);
+    if (!r) {
         warnHeldTrain(w, n, "Vlak " + n + " chyba v GVD, vlak stoji.");
-        return false;
+        return std::nullopt;
     }
-    if (w.tt.current.maxSpeed <= 0) {
+    if (r->maxSpeed <= 0) {
         warnHeldTrain(w, n, "Vlak " + n + " ma v GVD nulovu rychlost, vlak stoji.");
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return r;
 }
 
 SimTime datedMinute(const World& w, int minute) {

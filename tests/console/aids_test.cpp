@@ -349,8 +349,7 @@ TEST(Aids, TrainDelayFollowsTheProtocolAndTheClock) {
     MiniInterlocking m("aids-delay");
     World& w = m.w();
     createProtocol(w);
-    findTimetable(w, "8102");  // leaves LH (station 1) at 05:00, the first of its stops
-    const TimetableRecord r = w.tt.current;
+    const TimetableRecord r = findTimetable(w, "8102").value();  // leaves LH (station 1) at 05:00, the first of its stops
     w.console.simTime = 5 * 36000 + 2 * 600 + 300;  // 05:02:30
     EXPECT_EQ(currentDelay(w, r, 1), 2);
     w.console.simTime = 5 * 36000 - 600;  // 04:59, before its time

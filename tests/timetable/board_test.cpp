@@ -229,8 +229,7 @@ TEST(Board, TurnRoundOnAFullBoardKeepsTheLineWaitingInTheSpareSlot) {
     w.tt.departureBoard[4].text = "Os  8101 (05:15) NJ / 8103";
     w.tt.departureBoard[13].trainNumber = "X13";
     w.tt.departureBoard[13].text = "line 13";
-    findTimetable(w, "8101");
-    trainTurnedRound(w, "8103");
+    trainTurnedRound(w, "8101", "8103");
     EXPECT_EQ(slot(w, 4), "line 5");
     EXPECT_EQ(slot(w, 12), "line 13");
     EXPECT_EQ(slot(w, 13), "Os  8103 (06:00) NJ (LH)");

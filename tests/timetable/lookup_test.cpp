@@ -64,32 +64,23 @@ TEST_F(Lookup, ExactCaseSensitiveFirstMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.asked + "'");
-        findTimetable(w_, c.asked);
-        EXPECT_EQ(w_.tt.found, c.found);
-        if (c.found) {
-            EXPECT_EQ(w_.tt.current.trainNumber, c.asked);
-            EXPECT_EQ(w_.tt.current.destinationStation, c.destination);
+        const std::optional<TimetableRecord> r = findTimetable(w_, c.asked);
+        EXPECT_EQ(r.has_value(), c.found);
+        if (c.found && r) {
+            EXPECT_EQ(r->trainNumber, c.asked);
+            EXPECT_EQ(r->destinationStation, c.destination);
         }
     }
 }
 
-TEST_F(Lookup, MissLeavesNoOtherTrainsRecord) {
-    findTimetable(w_, "8104");
-    findTimetable(w_, "9999");
-    EXPECT_FALSE(w_.tt.found);
-    EXPECT_TRUE(w_.tt.current.trainNumber.empty());
-    EXPECT_EQ(w_.tt.current.maxSpeed, 0);
-    EXPECT_EQ(w_.tt.current.direction, 0);
-}
-
 TEST_F(Lookup, EachLookupBringsBackTheFilesValues) {
-    findTimetable(w_, "8102");
-    w_.tt.current.maxSpeed = 25;  // station movement lowers it in the scratch record
-    findTimetable(w_, w_.tt.current.trainNumber.view());  // the argument is the record's own field
-    EXPECT_TRUE(w_.tt.found);
-    EXPECT_EQ(w_.tt.current.maxSpeed, 50);
-    findTimetable(w_, "N8102");
-    EXPECT_EQ(w_.tt.current.maxSpeed, 40);
+    std::optional<TimetableRecord> r = findTimetable(w_, "8102");
+    ASSERT_TRUE(r);
+    r->maxSpeed = 25;  // as station movement lowers its copy to the station limit
+    const std::optional<TimetableRecord> again = findTimetable(w_, r->trainNumber.view());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->maxSpeed, 50);
+    EXPECT_EQ(findTimetable(w_, "N8102").value().maxSpeed, 40);
 }
 
 TEST_F(Lookup, ReadErrorEndsTheProgram) {

@@ -224,8 +224,7 @@ TEST(ReportRunningTimes, AreTheTimesOfATrainThatNothingHolds) {
     const auto events = r.protocol();
     ASSERT_EQ(events.size(), 2u);
 
-    findTimetable(w, "8101");
-    const TimetableRecord rec = w.tt.current;
+    const TimetableRecord rec = findTimetable(w, "8101").value();
     const LayoutRunningTimes times(w);
     EXPECT_EQ(times.pullOut(1, 1), events[0].time - (at(5, 10) + 1));
     EXPECT_EQ(times.leg(rec, 1, 1, 2, 1), events[1].time - events[0].time);

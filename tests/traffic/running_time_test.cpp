@@ -1,9 +1,10 @@
 // The running-time rule: metres at km/h to tenths of a second, to the nearest tenth.
 #include <gtest/gtest.h>
 
-#include "console/world.h"
-#include "platform/headless.h"
-#include "tests/support/scratch_dir.h"
+#include <cstdint>
+#include <string>
+
+#include "traffic/traffic.h"
 
 namespace {
 
@@ -23,23 +24,17 @@ TEST(RunningTime, LengthAndSpeedToTenths) {
         // Beyond what any file can hold: no overflow, and never longer than nothing pending.
         {INT32_MAX, 1, INT32_MAX, idleTime, idleTime},
     };
-    HeadlessPlatform pc(scratchDir("running-time").string(), CalendarDate{2001, 6, 10}, 0);
-    World w(pc);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " m at " + std::to_string(c.speed) + " km/h");
-        w.tt.current.trainLength = c.trainLength;
         EXPECT_EQ(runningTime(c.length, c.speed), c.running);
-        EXPECT_EQ(clearingTime(w, c.length, c.speed), c.clearing);
+        EXPECT_EQ(clearingTime(c.length, c.trainLength, c.speed), c.clearing);
     }
 }
 
 TEST(RunningTime, SpeedBelowOneKilometrePerHourCrawlsInsteadOfDividingByZero) {
-    HeadlessPlatform pc(scratchDir("running-time").string(), CalendarDate{2001, 6, 10}, 0);
-    World w(pc);
-    w.tt.current.trainLength = 40;
     EXPECT_EQ(runningTime(100, 0), 3600);
     EXPECT_EQ(runningTime(100, -5), 3600);
-    EXPECT_EQ(clearingTime(w, 1500, 0), 55440);
+    EXPECT_EQ(clearingTime(1500, 40, 0), 55440);
 }
 
 }  // namespace

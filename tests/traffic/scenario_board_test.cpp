@@ -67,11 +67,11 @@ TEST(BoardScenario, StartAtExactlyNineInTheEveningMovesNothingToTheNextDay) {
             const StationTrack& t = w.layout.stationTracks[i];
             if (t.trainNumber.empty()) continue;
             ++standing;
-            findTimetable(w, t.trainNumber.view());
+            const TimetableRecord r = findTimetable(w, t.trainNumber.view()).value_or(TimetableRecord{});
             int k = 0;
             for (int j = 1; j <= 7; ++j)
-                if (w.tt.current.stopStation[j] == t.stationIndex) k = j;
-            EXPECT_EQ(t.departureTime, SimTime(w.tt.current.departureTime[k]) * tenthsPerMinute) << t.trainNumber.str();
+                if (r.stopStation[j] == t.stationIndex) k = j;
+            EXPECT_EQ(t.departureTime, SimTime(r.departureTime[k]) * tenthsPerMinute) << t.trainNumber.str();
         }
     });
     ASSERT_EQ(r.run(), 0);

@@ -29,9 +29,9 @@ const RecordedEvent* findEvent(const std::vector<RecordedEvent>& events, char ki
 
 // The timetable's minute of train n at station s: its departure, or else its arrival.
 int timetableMinute(World& w, const std::string& n, int s, bool departure) {
-    findTimetable(w, n);
-    for (int j = 1; j <= 7; ++j)
-        if (w.tt.current.stopStation[j] == s) return departure ? w.tt.current.departureTime[j] : w.tt.current.arrivalTime[j];
+    const std::optional<TimetableRecord> r = findTimetable(w, n);
+    for (int j = 1; r && j <= 7; ++j)
+        if (r->stopStation[j] == s) return departure ? r->departureTime[j] : r->arrivalTime[j];
     return -1;
 }
 
@@ -135,9 +135,10 @@ TEST_P(TurnRound, TerminatingTrainBecomesItsCirculationSuccessor) {
     World& w = r.w;
     // 8104 stands on KL track 1 at 06:00 and ends at OJ; its timetable names no next train.
     r.call([&] {
-        findTimetable(w, "8104");
-        EXPECT_EQ(w.tt.current.nextTrain, "*");
-        EXPECT_EQ(w.tt.current.destinationStation, 8);
+        const std::optional<TimetableRecord> r = findTimetable(w, "8104");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->nextTrain, "*");
+        EXPECT_EQ(r->destinationStation, 8);
     });
     r.until(at(6, 5));
     r.setRoute(27, 137);   // KL track 1 towards OJ

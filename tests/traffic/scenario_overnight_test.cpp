@@ -88,8 +88,7 @@ TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
         return SimTime(0);
     };
     for (const char* train : {"8161", "8103", "8200"}) {
-        findTimetable(w, train);
-        const SimTime due = tenthsPerDay + w.tt.current.departureTime[1] * tenthsPerMinute;
+        const SimTime due = tenthsPerDay + findTimetable(w, train).value().departureTime[1] * tenthsPerMinute;
         EXPECT_GT(readyAt(train), due) << train;
         EXPECT_LE(readyAt(train), due + 10) << train;
     }
