@@ -8,7 +8,7 @@
 
 #include "tests/console/console_rig.h"
 #include "tests/support/railway_data.h"
-#include "tests/timetable/graph_fixture.h"
+#include "tests/support/graph_fixture.h"
 #include "timetable/train_graph.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "tests/support/test_names.h"
-#include "tests/timetable/graph_fixture.h"
+#include "tests/support/graph_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "report/html.h"
 #include "report/report.h"
 #include "tests/support/test_names.h"
-#include "tests/timetable/graph_fixture.h"
+#include "tests/support/graph_fixture.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

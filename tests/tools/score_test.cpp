@@ -3,27 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "report/score.h"
+#include "tests/support/graph_fixture.h"
 
 namespace {
 
-SimTime at(int h, int m, int s = 0) { return SimTime((h * 3600 + m * 60 + s) * 10); }
-
-TimetableRecord train(const std::string& number, std::vector<std::pair<int, std::pair<int, int>>> stops) {
-    TimetableRecord r;
-    r.category = "Os";
-    r.trainNumber = number;
-    r.direction = 'P';
-    r.maxSpeed = 50;
-    r.trainLength = 45;
-    r.originStation = uint8_t(stops.front().first);
-    r.destinationStation = uint8_t(stops.back().first);
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-        r.stopStation[i + 1] = uint8_t(stops[i].first);
-        r.arrivalTime[i + 1] = uint16_t(stops[i].second.first);
-        r.departureTime[i + 1] = uint16_t(stops[i].second.second);
-    }
-    return r;
-}
+using graphfix::at;
+using graphfix::record;
 
 TEST(ExerciseLog, TimesGoOnIntoTheNextDay) {
     const std::vector<LogLine> log = readExerciseLog(
@@ -40,8 +25,8 @@ TEST(ExerciseLog, TimesGoOnIntoTheNextDay) {
 TEST(ExerciseScore, RatesPunctualityMissingTrainsWrongRoutesAndReactions) {
     // 8106 LH 06:13 -> NJ 06:20/06:21 -> ZH 06:28; 8108 due out of LH at 06:40 never runs.
     const std::vector<TimetableRecord> timetable = {
-        train("8106", {{1, {1500, 373}}, {2, {380, 381}}, {3, {388, 1500}}}),
-        train("8108", {{1, {1500, 400}}, {2, {407, 408}}}),
+        record("8106", {{1, 1500, 373}, {2, 380, 381}, {3, 388, 1500}}),
+        record("8108", {{1, 1500, 400}, {2, 407, 408}}),
     };
     const std::vector<ProtocolEvent> events = {
         {'P', at(6, 0), 1, 1, "8106"},       {'O', at(6, 13, 20), 1, 1, "8106"}, {'P', at(6, 20), 2, 1, "8106"},
