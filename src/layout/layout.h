@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/types.h"
 
@@ -42,6 +43,15 @@ struct LineSection {
     uint8_t nextP = 0;  // 1..24 a line section, 201.. an entry signal's id, 0 none
     uint8_t nextL = 0;
 };
+
+// A point of a section's line on the screen. A coordinate pair 0, 0 is no point: the line runs
+// through the pairs that are present, in their order.
+struct DiagramPoint {
+    int x, y;
+    bool operator==(const DiagramPoint&) const = default;
+};
+std::vector<DiagramPoint> sectionPoints(const TrackSection& s);
+std::vector<DiagramPoint> sectionPoints(const LineSection& s);
 
 struct Signal {
     uint8_t elementId = 0;

@@ -168,16 +168,9 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pat
         for (int y = from; y <= to; ++y) pixels_[y * width + x1] = uint8_t(colour);
         return;
     }
-    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (int i = 0;; ++i) {
-        if ((pattern >> (15 - (i & 15))) & 1) plot(x1, y1, colour);
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
-    }
+    forEachLinePixel(x1, y1, x2, y2, [&](int x, int y, int i) {
+        if ((pattern >> (15 - (i & 15))) & 1) plot(x, y, colour);
+    });
 }
 
 void Graphics::moveTo(int x, int y) {
@@ -412,16 +405,7 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(int index) {
     const StrokeScale s = strokeScale(f, fontSize_);
     const StrokeGlyph& g = d.glyphs[index];
     auto stroke = [&](int x1, int y1, int x2, int y2) {
-        int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-        int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            cached.pixels.emplace_back(int16_t(x1), int16_t(y1));
-            if (x1 == x2 && y1 == y2) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x1 += sx; }
-            if (e2 <= dx) { err += dx; y1 += sy; }
-        }
+        forEachLinePixel(x1, y1, x2, y2, [&](int x, int y, int) { cached.pixels.emplace_back(int16_t(x), int16_t(y)); });
     };
     bool penDown = false;
     int lastX = 0, lastY = 0;

@@ -23,6 +23,23 @@ enum FontId : uint8_t { DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSer
 // The red, green and blue of colours 0..15 as the EGA/VGA palette shows them.
 const uint8_t (*egaPalette())[3];
 
+// Every pixel of the line from (x1, y1) to (x2, y2), on the screen or not, in the order the
+// line is drawn: `visit(x, y, i)` for the i-th. The data compiler asks for the same pixels to
+// see where a section will stand.
+template <class Visit>
+void forEachLinePixel(int x1, int y1, int x2, int y2, Visit&& visit) {
+    const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = -(y2 > y1 ? y2 - y1 : y1 - y2);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (int i = 0;; ++i) {
+        visit(x1, y1, i);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+}
+
 class Graphics {
 public:
     static constexpr int width = 640;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "common/element_ids.h"
 #include "kvac/routes.h"
 
 namespace {
@@ -17,10 +18,6 @@ constexpr double touchSlack = 3.0;
 // Where a route begins or leaves the station, the section before it (the standing track, the
 // line) may stop short of the route's first or last section to leave room for the signal.
 constexpr double signalGap = 14.0;
-
-bool isExit(int id) { return id >= 1 && id <= 41; }
-bool isEntry(int id) { return id >= 201 && id <= 218; }
-bool isRouteStart(int id) { return (id >= 1 && id <= 50) || (id >= 201 && id <= 240); }
 
 // Entry routes the timetable's trains need: onto every track that the trainset plan stands
 // trains of that direction on, and from the depot lines onto the tracks the service trains
@@ -57,18 +54,6 @@ std::vector<uint8_t> entries(const uint8_t* s, int n) {
     for (int i = 0; i < n; ++i)
         if (s[i] != 0) v.push_back(s[i]);
     return v;
-}
-
-int signalIndex(const LayoutTables& L, int id) {
-    for (int i = 1; i <= signalCount; ++i)
-        if (L.signals[i].elementId == id) return i;
-    return 0;
-}
-
-int stationTrackIndex(const LayoutTables& L, int id) {
-    for (int i = 1; i <= stationTrackCount; ++i)
-        if (L.stationTracks[i].elementId == id) return i;
-    return 0;
 }
 
 bool sectionDrawn(const TrackSection& s) { return !polylineOf(s).points.empty(); }
@@ -166,7 +151,7 @@ bool linked(const LayoutTables& L, const Polyline& a, const Polyline& b) {
 
 void checkShape(const RouteDefinition& r, std::vector<std::string>& errors) {
     const std::string where = name(r);
-    if (!isRouteStart(r.startId)) errors.push_back(where + ": start: " + std::to_string(r.startId) + " is no route-start signal id");
+    if (!isSignalId(r.startId)) errors.push_back(where + ": start: " + std::to_string(r.startId) + " is no route-start signal id");
     if (r.endId < 101 || r.endId > 200) errors.push_back(where + ": end: " + std::to_string(r.endId) + " is no station-track id");
     const std::vector<uint8_t> path = entries(r.pathSections, 7);
     const std::vector<uint8_t> check = entries(r.checkSections, 8);
@@ -182,10 +167,10 @@ void checkShape(const RouteDefinition& r, std::vector<std::string>& errors) {
         if (!seenCheck.insert(s).second) errors.push_back(where + ": check: section " + std::to_string(s) + " twice");
         if (seen.count(s)) errors.push_back(where + ": check: section " + std::to_string(s) + " is on the path");
     }
-    const bool ownTrain = isExit(r.startId) || isEntry(r.startId);
+    const bool ownTrain = isExitSignal(r.startId) || isEntrySignal(r.startId);
     if (ownTrain && !r.trainNumber.empty())
         errors.push_back(where + ": train: a route from this signal takes the train waiting at it");
-    if (isExit(r.startId)) {
+    if (isExitSignal(r.startId)) {
         const LineClaimRule* rule = claimRuleFor(r.startId, r.endId);
         if (!rule)
             errors.push_back(where + ": end: no line-direction rule covers this exit, so no train could run it out onto a line");
@@ -193,14 +178,14 @@ void checkShape(const RouteDefinition& r, std::vector<std::string>& errors) {
             errors.push_back(where + ": target: must be " + std::to_string(200 + rule->freeSections[0]) +
                              ", the line section the exit leads onto");
     }
-    if (isEntry(r.startId) && (r.routeTarget < 1 || r.routeTarget > trackSectionCount))
+    if (isEntrySignal(r.startId) && (r.routeTarget < 1 || r.routeTarget > trackSectionCount))
         errors.push_back(where + ": target: must be the track section of the end track");
 }
 
 void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::vector<std::string>& errors) {
     const std::string where = name(r);
-    const int sig = signalIndex(L, r.startId);
-    const int track = stationTrackIndex(L, r.endId);
+    const int sig = findSignal(L, r.startId);
+    const int track = findStationTrack(L, r.endId);
     if (sig == 0) errors.push_back(where + ": start: no signal in the layout has id " + std::to_string(r.startId));
     if (track == 0) errors.push_back(where + ": end: no station track in the layout has id " + std::to_string(r.endId));
     const std::vector<uint8_t> path = entries(r.pathSections, 7);
@@ -222,7 +207,7 @@ void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::ve
     const int endSection = L.stationTracks[track].section;
     if (path.back() != endSection)
         errors.push_back(where + ": path: must end on section " + std::to_string(endSection) + " of the end element");
-    if (isEntry(r.startId) && r.routeTarget != endSection)
+    if (isEntrySignal(r.startId) && r.routeTarget != endSection)
         errors.push_back(where + ": target: must be " + std::to_string(endSection) +
                          ", the end track's section, where the arriving train's number is written");
 
@@ -255,7 +240,7 @@ void checkAgainstLayout(const RouteDefinition& r, const LayoutTables& L, std::ve
             errors.push_back(where + ": check: section " + std::to_string(c) +
                              " adjoins no section of the route, so it guards neither its flank nor its overlap");
     }
-    if (isExit(r.startId) && r.routeTarget > 200 && r.routeTarget - 200 <= lineSectionCount) {
+    if (isExitSignal(r.startId) && r.routeTarget > 200 && r.routeTarget - 200 <= lineSectionCount) {
         const LineSection& line = L.lineSections[r.routeTarget - 200];
         if (!entrySignalAt(L, polylineOf(line), track_(path.back())))
             errors.push_back(where + ": target: line section " + std::to_string(r.routeTarget - 200) +
@@ -306,7 +291,7 @@ bool shareAny(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 // Route `onward` leaves the track that route `into` ends on, in the same running direction:
 // the train of `into` runs on into it.
 bool leavesEndTrack(const RouteShape& onward, const RouteShape& into) {
-    return isExit(onward.def->startId) && onward.signal->section == into.path.back() &&
+    return isExitSignal(onward.def->startId) && onward.signal->section == into.path.back() &&
            onward.signal->direction == into.signal->direction;
 }
 
@@ -342,7 +327,7 @@ void checkConflicts(const std::vector<RouteDefinition>& routes, const LayoutTabl
     std::vector<RouteShape> shapes;
     for (const RouteDefinition& r : routes) {
         RouteShape s{&r, entries(r.pathSections, 7), entries(r.checkSections, 8), nullptr};
-        const int sig = signalIndex(L, r.startId);
+        const int sig = findSignal(L, r.startId);
         const bool drawn = std::all_of(s.path.begin(), s.path.end(), [&](uint8_t i) { return sectionDrawn(L.trackSections[i]); });
         // Routes the checks above already refused are left out: their geometry means nothing.
         if (sig == 0 || s.path.empty() || !drawn) continue;
@@ -369,20 +354,19 @@ void checkConflicts(const std::vector<RouteDefinition>& routes, const LayoutTabl
 
 }  // namespace
 
-Polyline polylineOf(const TrackSection& s) {
+namespace {
+
+template <class Section>
+Polyline polylineOfPoints(const Section& s) {
     Polyline p;
-    const int xs[3] = {s.x1, s.x2, s.x3}, ys[3] = {s.y1, s.y2, s.y3};
-    for (int i = 0; i < 3; ++i)
-        if (xs[i] != 0 || ys[i] != 0) p.points.push_back({xs[i], ys[i]});
+    for (const DiagramPoint& q : sectionPoints(s)) p.points.push_back({q.x, q.y});
     return p;
 }
 
-Polyline polylineOf(const LineSection& s) {
-    Polyline p;
-    for (int i = 0; i < 6; ++i)
-        if (s.x[i] != 0 || s.y[i] != 0) p.points.push_back({s.x[i], s.y[i]});
-    return p;
-}
+}  // namespace
+
+Polyline polylineOf(const TrackSection& s) { return polylineOfPoints(s); }
+Polyline polylineOf(const LineSection& s) { return polylineOfPoints(s); }
 
 double distanceBetween(const Polyline& a, const Polyline& b) {
     double best = INFINITY;

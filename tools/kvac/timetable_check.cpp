@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int stationSpeed = stationSpeedLimit;
 constexpr int depotLineRun = 3000; // a service train out of a depot reaches the station end section after 5 minutes
 constexpr int minTurnaround = 2;   // minutes between arriving and leaving again as the next train
 constexpr int nextMorningFrom = 21 * 60;
@@ -395,7 +394,7 @@ struct Checker {
     // route the train could be given; -1 when no route exists.
     int legTenths(const TimetableTrain& t, int from, int to) const {
         const LegLine* ll = legLine(from, to);
-        const int v = t.speed, vs = std::min(t.speed, stationSpeed);
+        const int v = t.speed, vs = std::min(t.speed, stationSpeedLimit);
         int line = 0;
         for (int k = 1; k <= simulatedLineSections; ++k)
             if (lineOfSection(k) == ll->line) line += tenths(in.layout->lineSections[k].length, v);
@@ -424,7 +423,7 @@ struct Checker {
             const StationTrack& st = in.layout->stationTracks[i];
             for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
                 for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
-                    int sum = tenths(sectionLength(st.section), stationSpeed);
+                    int sum = tenths(sectionLength(st.section), stationSpeedLimit);
                     for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
                     worstExit = std::max(worstExit, sum);
                 }
@@ -444,7 +443,7 @@ struct Checker {
     };
     Approach approach(const TimetableTrain& t, int from, int to) const {
         const LegLine* ll = legLine(from, to);
-        const int v = t.speed, vs = std::min(t.speed, stationSpeed);
+        const int v = t.speed, vs = std::min(t.speed, stationSpeedLimit);
         Approach a;
         const int e = entrySignal(ll->line, ll->flag);
         int last = 0;
@@ -472,7 +471,7 @@ struct Checker {
             const StationTrack& st = in.layout->stationTracks[i];
             for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
                 for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
-                    int sum = tenths(sectionLength(st.section), stationSpeed);
+                    int sum = tenths(sectionLength(st.section), stationSpeedLimit);
                     for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
                     if (exit < 0 || sum < exit) exit = sum;
                 }
@@ -484,7 +483,7 @@ struct Checker {
     int clearTrack(const TimetableTrain& t, int station) const {
         int worst = 0;
         for (int i : platformTracks(station))
-            worst = std::max(worst, clearing(sectionLength(in.layout->stationTracks[i].section), t, stationSpeed));
+            worst = std::max(worst, clearing(sectionLength(in.layout->stationTracks[i].section), t, stationSpeedLimit));
         return worst;
     }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "common/element_ids.h"
 #include "console/hit_tables.h"
 #include "console/world.h"
 #include "interlocking/interlocking.h"
@@ -28,42 +29,7 @@ struct Pixel {
     int x, y;
 };
 
-// The same line as the graphics library draws: every pixel of a solid line.
-std::vector<Pixel> linePixels(int x1, int y1, int x2, int y2) {
-    std::vector<Pixel> out;
-    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        out.push_back({x1, y1});
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
-    }
-    return out;
-}
-
-struct Point {
-    int x, y;
-    bool operator==(const Point&) const = default;
-};
-
-// The present points of a section's polyline, in order.
-std::vector<Point> pointsOf(const TrackSection& s) {
-    std::vector<Point> p;
-    const int xs[3] = {s.x1, s.x2, s.x3}, ys[3] = {s.y1, s.y2, s.y3};
-    for (int i = 0; i < 3; ++i)
-        if (xs[i] != 0 || ys[i] != 0) p.push_back({xs[i], ys[i]});
-    return p;
-}
-
-std::vector<Point> pointsOf(const LineSection& s) {
-    std::vector<Point> p;
-    for (int i = 0; i < 6; ++i)
-        if (s.x[i] != 0 || s.y[i] != 0) p.push_back({s.x[i], s.y[i]});
-    return p;
-}
+using Point = DiagramPoint;
 
 std::string pt(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
 std::string rectText(const HitRect& r) {
@@ -88,20 +54,6 @@ bool insideIdArea(int id, int x, int y) {
         if (inClosed(*r, x, y)) ++closed;
     }
     return closed >= 2;
-}
-
-// The station of every element of the trainset plan, as the protocol records it.
-int planStation(int id) {
-    if (id == 101 || id == 102) return 1;
-    if (id == 108 || id == 109) return 2;
-    if (id == 113 || id == 114) return 3;
-    if (id == 116 || id == 117) return 4;
-    if (id >= 123 && id <= 126) return 5;
-    if (id == 129 || id == 130) return 6;
-    if (id == 135 || id == 136) return 7;
-    if ((id >= 139 && id <= 141) || (id >= 144 && id <= 148)) return 8;
-    if (id == 152 || id == 153) return 9;
-    return 0;
 }
 
 // The timetable letter of the trains that run on a line in the direction of its flag. On the
@@ -142,22 +94,9 @@ private:
         errors_.push_back(name(t, i) + ": " + field + ": " + what);
     }
     bool listed(LayoutTable t, int i) const { return src_.origin(t, i).line != 0; }
-    int signalIndex(int id) const {
-        for (int i = 1; i <= src_.recordCount(LayoutTable::Signals); ++i)
-            if (L_.signals[i].elementId == id) return i;
-        return 0;
-    }
-    int stationTrackIndex(int id) const {
-        for (int i = 1; i <= src_.recordCount(LayoutTable::StationTracks); ++i)
-            if (L_.stationTracks[i].elementId == id) return i;
-        return 0;
-    }
-    // The station track formed by a track section, 0 for a switch.
-    int stationTrackOfSection(int s) const {
-        for (int i = 1; i <= src_.recordCount(LayoutTable::StationTracks); ++i)
-            if (L_.stationTracks[i].section == s) return i;
-        return 0;
-    }
+    int signalIndex(int id) const { return findSignal(L_, id); }
+    int stationTrackIndex(int id) const { return findStationTrack(L_, id); }
+    int stationTrackOfSection(int s) const { return findStationTrackOfSection(L_, s); }
 
     // ----- the records on their own -----
 
@@ -194,7 +133,7 @@ private:
                 if (k > simulatedLineSections) {
                     if (v != 0) fault(LayoutTable::LineSections, k, field, "must be 0: this section is drawn only");
                 } else if (v != 0 && !(v >= 1 && v <= simulatedLineSections) &&
-                           !(v >= 201 && v <= 218 && signalIndex(v))) {
+                           !(isEntrySignal(v) && signalIndex(v))) {
                     fault(LayoutTable::LineSections, k, field,
                           std::to_string(v) + " is neither 0, a line section 1..24 nor an entry signal of the table");
                 }
@@ -216,7 +155,7 @@ private:
                 fault(LayoutTable::Signals, i, "section", std::to_string(s.section) + " is no track section of the layout");
             if (line && (s.section < 1 || s.section > simulatedLineSections))
                 fault(LayoutTable::Signals, i, "section", std::to_string(s.section) + " is no line section 1..24");
-            if (id >= 1 && id <= 41 && station && stationTrackOfSection(s.section) == 0)
+            if (isExitSignal(id) && station && stationTrackOfSection(s.section) == 0)
                 fault(LayoutTable::Signals, i, "section",
                       "an exit signal guards a station track, but section " + std::to_string(s.section) + " is none");
         }
@@ -273,7 +212,7 @@ private:
             return st ? L_.stationTracks[st].elementId : 0;
         }
         if (t == LayoutTable::LineSections) {
-            if (i <= 20) return 220 + i;
+            if (i <= 20) return elementIds::lineTrainBase + i;
             // The depot lines answer to their depot tracks: F3 and F5 on 103 and 151 show them.
             if (i == 21 || i == 22) return 103;
             if (i == 23 || i == 24) return 151;
@@ -286,12 +225,12 @@ private:
     template <class Section>
     void addSection(LayoutTable t, int i, const Section& s) {
         Drawn d{{t, i}, ownIdOf(t, i), {}, {}};
-        const std::vector<Point> p = pointsOf(s);
+        const std::vector<Point> p = sectionPoints(s);
         for (std::size_t k = 1; k < p.size(); ++k)
-            for (Pixel q : linePixels(p[k - 1].x, p[k - 1].y, p[k].x, p[k].y)) {
-                d.pixels.push_back(q);
+            forEachLinePixel(p[k - 1].x, p[k - 1].y, p[k].x, p[k].y, [&](int x, int y, int) {
+                d.pixels.push_back({x, y});
                 d.segment.push_back(int(k - 1));
-            }
+            });
         drawn_.push_back(std::move(d));
     }
 
@@ -328,7 +267,7 @@ private:
     std::string idName(int id) const {
         if (int i = signalIndex(id)) return name(LayoutTable::Signals, i);
         if (int i = stationTrackIndex(id)) return name(LayoutTable::StationTracks, i);
-        if (id >= 221 && id <= 240) return "line section " + std::to_string(id - 220);
+        if (isLineTrainId(id)) return "line section " + std::to_string(id - elementIds::lineTrainBase);
         return "element " + std::to_string(id);
     }
 
@@ -390,13 +329,13 @@ private:
         const int n = src_.recordCount(LayoutTable::TrackSections);
         for (int a = 1; a <= n; ++a) {
             if (!listed(LayoutTable::TrackSections, a)) continue;
-            const std::vector<Point> pa = pointsOf(L_.trackSections[a]);
+            const std::vector<Point> pa = sectionPoints(L_.trackSections[a]);
             if (pa.size() < 2) continue;
             for (int end = 0; end < 2; ++end) {
                 const Point e = end == 0 ? pa.front() : pa.back();
                 for (int b = 1; b <= n; ++b) {
                     if (b == a || !listed(LayoutTable::TrackSections, b)) continue;
-                    const std::vector<Point> pb = pointsOf(L_.trackSections[b]);
+                    const std::vector<Point> pb = sectionPoints(L_.trackSections[b]);
                     if (std::find(pb.begin(), pb.end(), e) != pb.end()) continue;  // meets at a point of b
                     double d = INFINITY;
                     for (std::size_t k = 1; k < pb.size(); ++k) d = std::min(d, distanceToSegment(e, pb[k - 1], pb[k]));
@@ -518,7 +457,7 @@ private:
                           "signal " + std::to_string(slots[k]) + " governs trains running '" +
                               std::string(1, L_.signals[si].direction) + "', so it belongs in the other slot");
             }
-            if (planStation(t.elementId) && (!t.exitSignalL || !t.exitSignalP))
+            if (trainsetStationNumber(t.elementId) && (!t.exitSignalL || !t.exitSignalP))
                 fault(LayoutTable::StationTracks, i, t.exitSignalL ? "exitSignalP" : "exitSignalL",
                       "trains stand on this track, and a departure looks its exit signal up by either letter");
         }
@@ -529,17 +468,18 @@ private:
     void keySets() {
         for (int id = 1; id <= 255; ++id) {
             const bool used = isTrainInfoId(id) || isReadinessId(id) || isClosureId(id);
-            if (!used && !planStation(id)) continue;
-            if (id >= 221 && id <= 240) {
-                if (pointsOf(L_.lineSections[id - 220]).size() < 2)
+            if (!used && !trainsetStationNumber(id)) continue;
+            if (isLineTrainId(id)) {
+                const int k = id - elementIds::lineTrainBase;
+                if (sectionPoints(L_.lineSections[k]).size() < 2)
                     errors_.push_back(std::string(layoutSourceFile(LayoutTable::LineSections)) + ": lineSection " +
-                                      std::to_string(id - 220) + ": the train keys accept id " + std::to_string(id) +
+                                      std::to_string(k) + ": the train keys accept id " + std::to_string(id) +
                                       ", but the section is not drawn");
                 continue;
             }
             const int i = stationTrackIndex(id);
             if (!i) continue;  // reported as missing by the record checks
-            const int station = planStation(id);
+            const int station = trainsetStationNumber(id);
             if (station && L_.stationTracks[i].stationIndex != station)
                 fault(LayoutTable::StationTracks, i, "stationIndex",
                       "must be " + std::to_string(station) + ": trainsets stand here and are recorded at station " +
@@ -549,7 +489,7 @@ private:
         for (int p = 0; p < trainsetPlanLength; ++p) {
             const TrainsetPlanEntry& e = trainsetPlan[p];
             for (int id : {int(e.elementId), int(e.otherwiseElement)})
-                if (id != 0 && (!planStation(id) || !stationTrackIndex(id)))
+                if (id != 0 && (!trainsetStationNumber(id) || !stationTrackIndex(id)))
                     errors_.push_back(std::string("trainset plan: hour ") + std::to_string(e.hour) + ", train " + e.train +
                                       ": element " + std::to_string(id) +
                                       " is no platform track of the station table the protocol uses");
