@@ -8,8 +8,11 @@
 
 namespace {
 
-// The KO depot's second run brings out the set for 8002; on days without 8002 there is none.
-bool skipped(const World& w, int depot, int entry) { return depot == 1 && entry == 2 && !runsToday(w, "8002"); }
+// A run that brings out the set of a train that does not run today is not made (the KO
+// depot's second run, for 8002).
+bool skipped(const World& w, int depot, int entry) {
+    return !depotRunMadeOn(depots[depot].schedule[entry - 1], w.tt.circulationDate);
+}
 
 // Points the depot at schedule entry `entry`, wrapping to the first run of the next day.
 void aim(World& w, int depot, int entry) {

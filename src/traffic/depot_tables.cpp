@@ -1,12 +1,14 @@
 #include "traffic/depot_tables.h"
 
+#include "timetable/calendar.h"
+
 namespace {
 
 const DepotScheduleEntry lhSchedule[] = {
     {"1000", 222}, {"1002", 243}, {"1004", 286}, {"1006", 436},
     {"1008", 476}, {"1010", 620}, {"1012", 676}, {"1014", 895},
 };
-const DepotScheduleEntry koSchedule[] = {{"2001", 263}, {"2003", 328}};
+const DepotScheduleEntry koSchedule[] = {{"2001", 263}, {"2003", 328, "8002"}};
 
 const char* const lhOut[] = {
     "Sv 1000    3:42  -  3:52       N8102", "Sv 1002    4:03  -  4:13        8102",
@@ -29,3 +31,7 @@ const DepotConstants depots[depotCount] = {
     {"LH", 370, 190, 21, 22, 9, 103, lhSchedule, 8, lhOut, lhIn, 8},
     {"KO", 210, 190, 23, 24, 10, 151, koSchedule, 2, koOut, koIn, 2},
 };
+
+bool depotRunMadeOn(const DepotScheduleEntry& e, const CirculationDate& date) {
+    return !e.onlyWhenRuns || runsOn(e.onlyWhenRuns, date);
+}

@@ -9,7 +9,14 @@ inline constexpr int depotCount = 2;  // 0 dLH, 1 dKO
 struct DepotScheduleEntry {
     const char* trainNumber;
     int32_t minute;  // minutes after midnight
+    // The run brings out the set of this train, so it is made only on the days that train
+    // runs; null for a run made every day.
+    const char* onlyWhenRuns = nullptr;
 };
+
+struct CirculationDate;
+// Whether the depot makes the run on a date.
+bool depotRunMadeOn(const DepotScheduleEntry& e, const CirculationDate& date);
 
 struct DepotConstants {
     const char* promptCode;       // "LH", "KO"

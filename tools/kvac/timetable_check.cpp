@@ -58,8 +58,8 @@ const LegLine* legLine(int from, int to) {
 
 // The program's own running-time rule, so the compiler's times are the simulation's.
 int tenths(int length, int speed) { return int(runningTime(length, speed)); }
-// Until the tail of a train has run off a section: the rule over the section and the train.
-int clearing(int length, const TimetableTrain& t, int speed) { return tenths(length + t.length, speed); }
+// Until the tail of a train has run off a section.
+int clearing(int length, const TimetableTrain& t, int speed) { return int(clearingTime(length, t.length, speed)); }
 
 // What a start at an hour does to a set: "withdrawn" (it arrives to become a train another set
 // already runs), "twice" (it runs a train the day has already seen), "replaced" (its plan record
@@ -735,7 +735,7 @@ struct Checker {
         for (const DepotConstants& d : depots)
             for (int k = 0; k < d.scheduleLength; ++k) {
                 const std::string number = d.schedule[k].trainNumber;
-                if (number == "2003" && !runsOn("8002", date)) continue;
+                if (!depotRunMadeOn(d.schedule[k], date)) continue;
                 if (d.schedule[k].minute >= hour * 60) {
                     depotRuns.push_back({d.schedule[k].minute, number});
                     continue;
@@ -844,7 +844,10 @@ struct Checker {
         // Days on which every train the plan or the lists depend on runs alike start alike.
         std::map<std::vector<bool>, std::vector<StartRun>> runs;
         for (const CirculationDate& date : validityDays()) {
-            std::vector<bool> key{runsOn("8002", date)};
+            std::vector<bool> key;
+            for (const DepotConstants& d : depots)
+                for (int k = 0; k < d.scheduleLength; ++k)
+                    if (d.schedule[k].onlyWhenRuns) key.push_back(depotRunMadeOn(d.schedule[k], date));
             for (int k = 0; k < trainsetPlanLength; ++k)
                 if (trainsetPlan[k].condition) key.push_back(runsOn(trainsetPlan[k].condition, date));
             for (int k = 0; k < circulationListLength; ++k) key.push_back(runsOn(circulationLists[k].ifRuns, date));
@@ -900,7 +903,9 @@ struct Checker {
         for (const CirculationDate& date : validityDays()) {
             std::vector<std::string> key;
             for (int k = 0; k < circulationListLength; ++k) key.push_back(continuationOn(circulationLists[k].train, date));
-            key.push_back(runsOn("8002", date) ? "2003" : "");
+            for (const DepotConstants& d : depots)
+                for (int k = 0; k < d.scheduleLength; ++k)
+                    if (d.schedule[k].onlyWhenRuns) key.push_back(depotRunMadeOn(d.schedule[k], date) ? d.schedule[k].trainNumber : "");
             if (!seen.insert(key).second) continue;
             char name[32];
             std::snprintf(name, sizeof name, "%02d.%02d.%d", date.day, date.month, date.year);
@@ -910,52 +915,85 @@ struct Checker {
     std::string successorOn(const TimetableTrain& t, const CirculationDate& date) const {
         return t.next == "*" ? continuationOn(t.number, date) : t.next;
     }
-    void runDay(const CirculationDate& date, const std::string& day) {
-        // The sets out at midnight, and every service trip the depots send (the KO morning run
-        // for 8002 only when 8002 runs: on other days the dispatcher turns it down).
+
+    // The tracks that trains hold among themselves: a station's, except that at OJ the cog
+    // trains (those to and from KO) keep to the tracks the cog line serves and the main-line
+    // trains to the others.
+    static constexpr int stationOJ = 8, stationKO = 9, cogLine = 8;
+    struct TrackGroup {
+        int station;
+        bool cog;  // OJ's cog tracks
+        bool serves(int line) const { return station != stationOJ || (line == cogLine) == cog; }
+    };
+    // In the order the day's findings are reported: the nine stations, OJ's main-line tracks
+    // before its cog tracks.
+    static std::vector<TrackGroup> trackGroups() {
+        std::vector<TrackGroup> groups;
+        for (int station = 1; station <= stationKO; ++station) {
+            groups.push_back({station, false});
+            if (station == stationOJ) groups.push_back({station, true});
+        }
+        return groups;
+    }
+    static bool cogTrain(const TimetableTrain& t) {
+        return t.stops.front().station == stationKO || t.stops.back().station == stationKO;
+    }
+    static bool sameGroup(const TrackGroup& g, int station, bool cog) {
+        return g.station == station && (station != stationOJ || g.cog == cog);
+    }
+
+    // The trains a day from midnight runs: the sets out at midnight, and every service trip
+    // the depots make that day, each followed by the trains it runs on as.
+    struct DayTrains {
+        std::vector<const TimetableTrain*> run;
+        std::map<std::string, const TimetableTrain*> predecessor;
+    };
+    DayTrains trainsOfTheDay(const CirculationDate& date) const {
         std::vector<std::string> todo;
         for (int k = 0; k < trainsetPlanLength; ++k)
             if (trainsetPlan[k].hour == 0) todo.push_back(trainsetPlan[k].train);
         for (const DepotConstants& d : depots)
             for (int k = 0; k < d.scheduleLength; ++k)
-                if (std::string_view(d.schedule[k].trainNumber) != "2003" || runsOn("8002", date)) todo.push_back(d.schedule[k].trainNumber);
-        std::vector<const TimetableTrain*> run;
-        std::map<std::string, const TimetableTrain*> predecessor;
+                if (depotRunMadeOn(d.schedule[k], date)) todo.push_back(d.schedule[k].trainNumber);
+        DayTrains day;
         std::set<std::string> done;
         while (!todo.empty()) {
             const std::string n = todo.front();
             todo.erase(todo.begin());
             const TimetableTrain* t = find(n);
             if (!t || !done.insert(n).second) continue;
-            run.push_back(t);
+            day.run.push_back(t);
             const TimetableTrain* s = find(successorOn(*t, date));
             if (s && !nextMorning(*t, *s)) {
-                predecessor[s->number] = t;
+                day.predecessor[s->number] = t;
                 todo.push_back(s->number);
             }
         }
-        // Holding a track: per station (OJ's cog tracks apart), from the moment the train's
-        // entry route must be set until its tail has left the track again; a train that ends
-        // here hands its track to its next train.
-        struct Stand {
-            int key, from, to;  // tenths of the day
-            std::string train;
-        };
+        return day;
+    }
+
+    // Holding a track: per track group, from the moment the train's entry route must be set
+    // until its tail has left the track again; a train that ends here hands its track to its
+    // next train.
+    struct Stand {
+        TrackGroup group;
+        int from, to;  // tenths of the day
+        std::string train;
+    };
+    std::vector<Stand> standsOf(const DayTrains& day, const CirculationDate& date) const {
         std::vector<Stand> stands;
-        std::vector<Leg> legs;
         std::map<std::string, int> heldAtEnd;  // when a train's entry route at its destination is due
         const bool timedModel = in.layout && in.routes;
-        for (const TimetableTrain* t : run) {
-            const bool cog = t->stops.front().station == 9 || t->stops.back().station == 9;
+        for (const TimetableTrain* t : day.run) {
+            const bool cog = cogTrain(*t);
             const std::size_t n = t->stops.size();
             int depart = t->stops.front().departure * 600;
             for (std::size_t k = 0; k < n; ++k) {
                 const TimetableStop& s = t->stops[k];
-                const int key = s.station == 8 && cog ? 80 : s.station;
                 int from = 0, to = 0;
                 if (k == 0) {
-                    auto p = predecessor.find(t->number);
-                    if (p != predecessor.end()) from = heldAtEnd[p->second->number];
+                    auto p = day.predecessor.find(t->number);
+                    if (p != day.predecessor.end()) from = heldAtEnd[p->second->number];
                     to = depart;
                 } else {
                     if (timedModel) {
@@ -974,10 +1012,18 @@ struct Checker {
                         to = 1440 * 600;
                     }
                 }
-                if (s.station >= 10) continue;
+                if (s.station > stationKO) continue;  // a depot
                 if (k + 1 < n) to += timedModel ? clearTrack(*t, s.station) : 0;
-                stands.push_back({key, from, to, t->number});
+                stands.push_back({{s.station, s.station == stationOJ && cog}, from, to, t->number});
             }
+        }
+        return stands;
+    }
+
+    // Where each train runs on a single-track line, between its neighbouring timed events.
+    std::vector<Leg> legsOf(const DayTrains& day) const {
+        std::vector<Leg> legs;
+        for (const TimetableTrain* t : day.run) {
             int prevDep = t->stops.front().departure;
             for (std::size_t k = 0; k + 1 < t->stops.size(); ++k) {
                 const LegLine* ll = legLine(t->stops[k].station, t->stops[k + 1].station);
@@ -991,24 +1037,33 @@ struct Checker {
                 legs.push_back({ll->line, ll->from, dep, arr, t->number});
             }
         }
-        for (int key : {1, 2, 3, 4, 5, 6, 7, 8, 80, 9}) {
-            int capacity = 99;
-            if (in.layout && in.routes) {
-                capacity = 0;
-                const int station = key == 80 ? 8 : key;
-                for (int i : platformTracks(station)) {
-                    const StationTrack& st = in.layout->stationTracks[i];
-                    bool serves = false;
-                    for (int line = 1; line <= lineCount; ++line) {
-                        if (station == 8 && (line == 8) != (key == 80)) continue;
-                        serves |= !exitRoutes(st.exitSignalL, line).empty() || !exitRoutes(st.exitSignalP, line).empty();
-                    }
-                    capacity += serves;
-                }
+        return legs;
+    }
+
+    // The platform tracks of a group that have an exit onto a line the group serves; without
+    // the layout and the routes, room for any number.
+    int capacityOf(const TrackGroup& g) const {
+        if (!in.layout || !in.routes) return 99;
+        int capacity = 0;
+        for (int i : platformTracks(g.station)) {
+            const StationTrack& st = in.layout->stationTracks[i];
+            bool serves = false;
+            for (int line = 1; line <= lineCount; ++line) {
+                if (!g.serves(line)) continue;
+                serves |= !exitRoutes(st.exitSignalL, line).empty() || !exitRoutes(st.exitSignalP, line).empty();
             }
+            capacity += serves;
+        }
+        return capacity;
+    }
+
+    void checkTrackHolding(const std::string& day, const std::vector<Stand>& stands) {
+        for (const TrackGroup& g : trackGroups()) {
+            const int capacity = capacityOf(g);
+            auto inGroup = [&](const Stand& s) { return sameGroup(g, s.group.station, s.group.cog); };
             std::vector<std::pair<int, int>> events;  // tenths, +1 takes a track / -1 leaves it
             for (const Stand& s : stands)
-                if (s.key == key) { events.push_back({s.from, 1}); events.push_back({s.to, -1}); }
+                if (inGroup(s)) { events.push_back({s.from, 1}); events.push_back({s.to, -1}); }
             std::sort(events.begin(), events.end());
             int count = 0;
             for (auto [m, step] : events) {
@@ -1016,12 +1071,15 @@ struct Checker {
                 if (step > 0 && count > capacity) {
                     std::string names;
                     for (const Stand& s : stands)
-                        if (s.key == key && s.from <= m && m < s.to) names += " " + s.train + " (" + hms(s.from) + "-" + hms(s.to) + ")";
-                    error("on " + day + " at " + hms(m) + " more trains hold a track at " + code(key == 80 ? 8 : key) +
+                        if (inGroup(s) && s.from <= m && m < s.to) names += " " + s.train + " (" + hms(s.from) + "-" + hms(s.to) + ")";
+                    error("on " + day + " at " + hms(m) + " more trains hold a track at " + code(g.station) +
                           " than it has (" + std::to_string(capacity) + "), from the moment each one's entry route must be set until its tail has left:" + names);
                 }
             }
         }
+    }
+
+    void checkSingleTrackLines(const std::string& day, const std::vector<Leg>& legs) {
         for (std::size_t a = 0; a < legs.size(); ++a)
             for (std::size_t b = a + 1; b < legs.size(); ++b) {
                 const Leg& x = legs[a];
@@ -1038,6 +1096,12 @@ struct Checker {
                     error("on " + day + " " + x.train + " and " + y.train + " leave " + code(x.from) + " onto the same line at " + hm(x.dep));
                 }
             }
+    }
+
+    void runDay(const CirculationDate& date, const std::string& day) {
+        const DayTrains trains = trainsOfTheDay(date);
+        checkTrackHolding(day, standsOf(trains, date));
+        checkSingleTrackLines(day, legsOf(trains));
     }
 };
 
