@@ -7,8 +7,8 @@
 #
 # What is recorded: the compiled data files, the whole-day matrix of the automatic dispatcher
 # (every run's PROTOKOL.DAT and DENIK.TXT and the summary), the punctuality report of a few of
-# those runs, and headless scenarios that snapshot the screens, a clicked-over diagram and
-# trains on the move.
+# those runs, headless scenarios that snapshot the screens, a clicked-over diagram and
+# trains on the move, and sessions saved with F9.
 set -euo pipefail
 
 usage() {
@@ -198,6 +198,16 @@ EOF
         done
         echo "key alt+x"
     } | scenario mixed --date 20.06.2001 --hour 5 --auto
+
+    # The session saved with F9 while the dispatcher works, STAVADLO.SAV byte for byte. The
+    # first moments of each day come just after a train has entered a station section.
+    local at
+    for at in 14:01:31 14:06:32 14:12:22 14:25:26 14:39:05 14:48:11 14:03:17 14:21:40 15:12:33; do
+        printf 'until %s\nkey F9\nwait 1s\nkey alt+x\n' "$at" | scenario "save-${at//:/}" --date 15.07.2001 --hour 14 --auto
+    done
+    for at in 05:03:23 05:10:16 05:24:30 05:35:00 05:09:50 06:02:02; do
+        printf 'until %s\nkey F9\nwait 1s\nkey alt+x\n' "$at" | scenario "save-${at//:/}" --date 20.06.2001 --hour 5 --auto
+    done
 }
 
 compare() {
