@@ -43,7 +43,7 @@ void checkClickRectangles(LayoutCheck& c, const DrawnLayout& drawn) {
             const Pixel p = d.pixels[k];
             const std::string field = segmentField(d, d.segment.empty() ? 0 : d.segment[k]);
             if (d.ref.table != LayoutTable::Signals && d.ownId != 0 && !insideIdArea(d.ownId, p.x, p.y) &&
-                !(d.ownId == 103 || d.ownId == 151)) {
+                !isDepotTrack(d.ownId)) {
                 if (reported.insert(field + "out").second)
                     c.fault(d.ref.table, d.ref.index, field,
                             "drawn at " + pt(p.x, p.y) + ", outside the click rectangle of its id " +

@@ -36,7 +36,7 @@ void checkLineChains(LayoutCheck& c) {
         int first[2] = {0, 0};  // the section an exit in direction 'P' / 'L' leads onto
         for (const LineClaimRule& r : lineClaimRules)
             if (r.line == line) first[r.direction == 'P' ? 0 : 1] = r.freeSections[0];
-        const bool depot = line >= 9;
+        const DepotConstants* depot = depotOfLine(line);
         for (int dir = 0; dir < 2; ++dir) {
             const char flag = dir == 0 ? 'P' : 'L';
             // A depot line is entered in 'P' by exits and in 'L' from its depot end.
@@ -62,7 +62,7 @@ void checkLineChains(LayoutCheck& c) {
             }
             if (depot && dir == 0) {
                 if (k != 0) c.fault(LS, last, field, "must be 0: a train running into the depot leaves the layout here");
-                checkDepotLabel(c, start, line == 9 ? 103 : 151);
+                checkDepotLabel(c, start, depot->boardElement);
                 continue;
             }
             // The far end of the run is the entry signal of the next station, which guards it.

@@ -41,4 +41,22 @@ char trainLetter(int line, char flag) {
     return flag;
 }
 
+const DepotConstants* depotOfLine(int line) {
+    for (const DepotConstants& d : depots)
+        if (d.line == line) return &d;
+    return nullptr;
+}
+
+const DepotConstants* depotOfLineSection(int k) {
+    for (const DepotConstants& d : depots)
+        if (d.stationEndSection == k || d.depotEndSection == k) return &d;
+    return nullptr;
+}
+
+bool isDepotTrack(int id) {
+    for (const DepotConstants& d : depots)
+        if (d.boardElement == id) return true;
+    return false;
+}
+
 }  // namespace layoutChecks

@@ -16,6 +16,7 @@
 #include "kvac/layout_source.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "traffic/depot_tables.h"
 
 struct World;
 
@@ -41,6 +42,12 @@ bool insideIdArea(int id, int x, int y);
 
 // The timetable letter of the trains that run on a line in the direction of its flag.
 char trainLetter(int line, char flag);
+
+// The depot whose line is `line`, or whose line section `k` is; null for none. A depot's
+// line and its trains answer to the depot's track at the station, its board element.
+const DepotConstants* depotOfLine(int line);
+const DepotConstants* depotOfLineSection(int k);
+bool isDepotTrack(int id);
 
 // The sources being checked and the messages found so far.
 class LayoutCheck {

@@ -47,9 +47,8 @@ int DrawnLayout::ownIdOf(LayoutTable t, int i) const {
     if (t == LayoutTable::LineSections) {
         if (i <= 20) return elementIds::lineTrainBase + i;
         // The depot lines answer to their depot tracks: F3 and F5 on 103 and 151 show them.
-        if (i == 21 || i == 22) return 103;
-        if (i == 23 || i == 24) return 151;
-        return 0;
+        const DepotConstants* depot = depotOfLineSection(i);
+        return depot ? depot->boardElement : 0;
     }
     const int id = c_.L.signals[i].elementId;
     return rectsOf(id).empty() ? 0 : id;

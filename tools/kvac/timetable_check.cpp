@@ -50,6 +50,13 @@ const LegLine legLines[] = {
     {7, 8, 7, 'P'}, {8, 7, 7, 'L'}, {8, 9, 8, 'P'}, {9, 8, 8, 'L'}, {1, 10, 9, 'P'}, {10, 1, 9, 'L'},
     {9, 11, 10, 'P'}, {11, 9, 10, 'L'},
 };
+// The section of a depot line at its station, where a service train out of the depot comes
+// into the timed run.
+int depotStationEnd(int line) {
+    for (const DepotConstants& d : depots)
+        if (d.line == line) return d.stationEndSection;
+    return 0;
+}
 const LegLine* legLine(int from, int to) {
     for (const LegLine& l : legLines)
         if (l.from == from && l.to == to) return &l;
@@ -415,7 +422,7 @@ struct Checker {
         }
         if (from >= 10) {
             // Out of the depot: the fixed run to the station end section, then that section.
-            const LineSection& s = in.layout->lineSections[ll->line == 9 ? 21 : 23];
+            const LineSection& s = in.layout->lineSections[depotStationEnd(ll->line)];
             return depotLineRun + tenths(s.length, v) + worstEntry;
         }
         int worstExit = -1;
