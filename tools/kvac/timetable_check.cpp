@@ -397,6 +397,35 @@ struct Checker {
     }
 
     // ---- layout-based checks: direction letters and running times ----
+    // The time of each entry route from signal `e`: from the signal until the head reaches the
+    // end track, over every section of the route but that track.
+    std::vector<int> entryRouteTimes(int e, int vs) const {
+        std::vector<int> times;
+        for (const RouteDefinition& r : *in.routes) {
+            if (r.startId != e) continue;
+            int sum = 0, n = 0;
+            while (n < 7 && r.pathSections[n] != 0) ++n;
+            for (int p = 0; p + 1 < n; ++p) sum += tenths(sectionLength(r.pathSections[p]), vs);
+            times.push_back(sum);
+        }
+        return times;
+    }
+    // The time of each way out of a station onto a line: from a start on a platform track
+    // over the track and an exit route.
+    std::vector<int> exitTimes(int station, int line, int vs) const {
+        std::vector<int> times;
+        for (int i : platformTracks(station)) {
+            const StationTrack& st = in.layout->stationTracks[i];
+            for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
+                for (const RouteDefinition* r : exitRoutes(g, line)) {
+                    int sum = tenths(sectionLength(st.section), stationSpeedLimit);
+                    for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
+                    times.push_back(sum);
+                }
+        }
+        return times;
+    }
+
     // The longest time from a departure at `from` to the arrival at `to`, over every track and
     // route the train could be given; -1 when no route exists.
     int legTenths(const TimetableTrain& t, int from, int to) const {
@@ -407,15 +436,7 @@ struct Checker {
             if (lineOfSection(k) == ll->line) line += tenths(in.layout->lineSections[k].length, v);
         int worstEntry = -1;
         if (to < 10) {
-            const int e = entrySignal(ll->line, ll->flag);
-            for (const RouteDefinition& r : *in.routes) {
-                if (r.startId != e) continue;
-                int sum = 0;
-                int n = 0;
-                while (n < 7 && r.pathSections[n] != 0) ++n;
-                for (int p = 0; p + 1 < n; ++p) sum += tenths(sectionLength(r.pathSections[p]), vs);
-                worstEntry = std::max(worstEntry, sum);
-            }
+            for (int sum : entryRouteTimes(entrySignal(ll->line, ll->flag), vs)) worstEntry = std::max(worstEntry, sum);
             if (worstEntry < 0) return -1;
         } else {
             worstEntry = 0;
@@ -426,15 +447,7 @@ struct Checker {
             return depotLineRun + tenths(s.length, v) + worstEntry;
         }
         int worstExit = -1;
-        for (int i : platformTracks(from)) {
-            const StationTrack& st = in.layout->stationTracks[i];
-            for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
-                for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
-                    int sum = tenths(sectionLength(st.section), stationSpeedLimit);
-                    for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
-                    worstExit = std::max(worstExit, sum);
-                }
-        }
+        for (int sum : exitTimes(from, ll->line, vs)) worstExit = std::max(worstExit, sum);
         if (worstExit < 0) return -1;
         return worstExit + line + worstEntry;
     }
@@ -461,28 +474,16 @@ struct Checker {
             else a.toLast += tenths(s.length, v);
         }
         int entry = -1;
-        for (const RouteDefinition& r : *in.routes) {
-            if (r.startId != e) continue;
-            int sum = 0, n = 0;
-            while (n < 7 && r.pathSections[n] != 0) ++n;
-            for (int p = 0; p + 1 < n; ++p) sum += tenths(sectionLength(r.pathSections[p]), vs);
+        for (int sum : entryRouteTimes(e, vs))
             if (entry < 0 || sum < entry) entry = sum;
-        }
         a.lastAndEntry = last + std::max(entry, 0);
         if (from >= 10) {
             a.toLast = depotLineRun;  // the depot line's far section is not timed by the rule
             return a;
         }
         int exit = -1;
-        for (int i : platformTracks(from)) {
-            const StationTrack& st = in.layout->stationTracks[i];
-            for (int g : {int(st.exitSignalL), int(st.exitSignalP)})
-                for (const RouteDefinition* r : exitRoutes(g, ll->line)) {
-                    int sum = tenths(sectionLength(st.section), stationSpeedLimit);
-                    for (int p = 0; p < 7 && r->pathSections[p] != 0; ++p) sum += tenths(sectionLength(r->pathSections[p]), vs);
-                    if (exit < 0 || sum < exit) exit = sum;
-                }
-        }
+        for (int sum : exitTimes(from, ll->line, vs))
+            if (exit < 0 || sum < exit) exit = sum;
         a.toLast += std::max(exit, 0);
         return a;
     }
