@@ -88,36 +88,18 @@ void runWithDispatcher(World& w, SimTime until, const std::function<void()>& eac
     }
 }
 
-void addTrack(World& w, int section, int length, int x1) {
-    w.layout.trackSections[section] =
-        TrackSection{'V', idleTime, idleTime, length, int16_t(x1), 120, int16_t(x1 + 30), 120, 0, 0};
-}
+// A track section of 30 pixels on the row below the miniature.
+void addTrack(MiniRailway& r, int section, int length, int x1) { r.layTrack(section, x1, x1 + 30, 120, length); }
 
 // NJ's track 1 leads on over line 2 (one section) to ZH's track 1.
 void addLineToZh(MiniRailway& r, Bytes& ztb) {
-    World& w = r.w();
-    addTrack(w, 5, 40, 260);   // NJ exit piece towards ZH
-    addTrack(w, 6, 100, 330);  // ZH track 1
-    LineSection& s = w.layout.lineSections[3];
-    s = LineSection{};
-    s.state = 'V';
-    s.occupyTime = s.freeTime = idleTime;
-    s.length = 1500;
-    s.x[0] = 290;
-    s.y[0] = 120;
-    s.x[1] = 320;
-    s.y[1] = 120;
+    addTrack(r, 5, 40, 260);   // NJ exit piece towards ZH
+    addTrack(r, 6, 100, 330);  // ZH track 1
+    LineSection& s = r.layLine(3, 1500, 290, 320, 120);
     s.nextP = 204;
     s.nextL = 203;
-    w.layout.signals[4] = Signal{204, 'P', 'S', 3, 325, 120};
-    StationTrack& zh = w.layout.stationTracks[4];
-    zh.section = 6;
-    zh.elementId = 114;
-    zh.stationIndex = 3;
-    zh.trackKind = 'D';
-    zh.trackLabel = "1";
-    zh.departureState = 'A';
-    zh.departureTime = idleTime;
+    r.placeSignal(204, 'P', 3, 325, 120);
+    r.placeStationTrack(6, 114, 0, 0, 3, 'D', "1");
     encodeRoute(route(5, 110, {5}, 203), ztb);
     encodeRoute(route(203, 108, {4}, 4), ztb);  // NJ's entry from line 2: where line 2 starts
     encodeRoute(route(204, 114, {6}, 6), ztb);
@@ -198,16 +180,9 @@ TEST(AutoDispatcher, TakesTheNextTrackWhenAnEntryRouteCannotBeSet) {
         MiniRailway r(refusedByInterlocking ? "auto-refused" : "auto-blocked",
                       {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
         World& w = r.w();
-        addTrack(w, 7, 100, 210);  // NJ track 2
-        addTrack(w, 8, 40, 270);   // beyond NJ track 1: the first route's overlap
-        StationTrack& two = w.layout.stationTracks[5];
-        two.section = 7;
-        two.elementId = 109;
-        two.stationIndex = 2;
-        two.trackKind = 'D';
-        two.trackLabel = "2";
-        two.departureState = 'A';
-        two.departureTime = idleTime;
+        addTrack(r, 7, 100, 210);  // NJ track 2
+        addTrack(r, 8, 40, 270);   // beyond NJ track 1: the first route's overlap
+        StationTrack& two = r.placeStationTrack(7, 109, 0, 0, 2, 'D', "2");
         r.ts(8).state = 'O';
         Bytes ztb;
         encodeRoute(route(1, 104, {2}, 201), ztb);
@@ -235,23 +210,12 @@ TEST(AutoDispatcher, TakesTheNextTrackWhenAnEntryRouteCannotBeSet) {
 
 // LH's depot line: a service train out of dLH comes in on LH track 1 by signal 217.
 void addDepotLine(MiniRailway& r, Bytes& ztb) {
-    World& w = r.w();
-    addTrack(w, 9, 40, 150);  // LH's throat from the depot line
-    for (int k : {21, 22}) {
-        LineSection& s = w.layout.lineSections[k];
-        s = LineSection{};
-        s.state = 'V';
-        s.occupyTime = s.freeTime = idleTime;
-        s.length = 300;
-        s.x[0] = int16_t(k == 21 ? 160 : 200);
-        s.y[0] = 90;
-        s.x[1] = int16_t(k == 21 ? 195 : 230);
-        s.y[1] = 90;
-    }
-    w.layout.lineSections[21].nextL = 217;
-    w.layout.lineSections[21].nextP = 22;
-    w.layout.lineSections[22].nextL = 21;
-    w.layout.signals[5] = Signal{217, 'P', 'S', 21, 155, 90};
+    addTrack(r, 9, 40, 150);  // LH's throat from the depot line
+    LineSection& outer = r.layLine(21, 300, 160, 195, 90);
+    outer.nextL = 217;
+    outer.nextP = 22;
+    r.layLine(22, 300, 200, 230, 90).nextL = 21;
+    r.placeSignal(217, 'P', 21, 155, 90);
     encodeRoute(route(217, 101, {9, 1}, 1), ztb);
 }
 
