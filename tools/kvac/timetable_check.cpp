@@ -18,6 +18,12 @@
 
 namespace {
 
+// The stations by their numbers: LH and KO at the ends of the main line and of the cog line,
+// OJ where the cog line meets the main line, and past KO the depots dLH and dKO.
+constexpr int stationLH = 1, stationOJ = 8, stationKO = 9, depotLH = 10, depotKO = 11;
+constexpr int cogLine = 8;  // OJ to KO
+bool isDepot(int station) { return station >= depotLH; }
+
 constexpr int depotLineRun = 3000; // a service train out of a depot reaches the station end section after 5 minutes
 constexpr int minTurnaround = 2;   // minutes between arriving and leaving again as the next train
 constexpr int nextMorningFrom = 21 * 60;
@@ -221,7 +227,7 @@ struct Checker {
                     }
             const int o = t.stops.front().station, d = t.stops.back().station;
             if (d == 4 && o != 5) error(n + " ends at HK, so it must start at BJ: only BJ's exit to HK lets a train for HK leave");
-            if ((o >= 10 || d >= 10) && t.stops.size() != 2) error(n + " runs to or from a depot and must have exactly two stops");
+            if ((isDepot(o) || isDepot(d)) && t.stops.size() != 2) error(n + " runs to or from a depot and must have exactly two stops");
         }
     }
 
@@ -287,7 +293,7 @@ struct Checker {
             if (key != (t.next == "*"))
                 error(t.number + (key ? " is a train of the circulation lists and must continue with \"*\""
                                       : " continues with \"*\" but the circulation lists have no entry for it"));
-            if (dest >= 10) {
+            if (isDepot(dest)) {
                 if (!t.next.empty()) error(t.number + " runs into a depot and continues as nothing");
                 continue;
             }
@@ -355,7 +361,7 @@ struct Checker {
     }
 
     void depotTrips() {
-        const int depotStation[depotCount] = {10, 11}, homeStation[depotCount] = {1, 9};
+        const int depotStation[depotCount] = {depotLH, depotKO}, homeStation[depotCount] = {stationLH, stationKO};
         for (int d = 0; d < depotCount; ++d) {
             const DepotConstants& dc = depots[d];
             for (int k = 0; k < dc.tripCount; ++k) {
@@ -435,13 +441,13 @@ struct Checker {
         for (int k = 1; k <= simulatedLineSections; ++k)
             if (lineOfSection(k) == ll->line) line += tenths(in.layout->lineSections[k].length, v);
         int worstEntry = -1;
-        if (to < 10) {
+        if (!isDepot(to)) {
             for (int sum : entryRouteTimes(entrySignal(ll->line, ll->flag), vs)) worstEntry = std::max(worstEntry, sum);
             if (worstEntry < 0) return -1;
         } else {
             worstEntry = 0;
         }
-        if (from >= 10) {
+        if (isDepot(from)) {
             // Out of the depot: the fixed run to the station end section, then that section.
             const LineSection& s = in.layout->lineSections[depotStationEnd(ll->line)];
             return depotLineRun + tenths(s.length, v) + worstEntry;
@@ -477,7 +483,7 @@ struct Checker {
         for (int sum : entryRouteTimes(e, vs))
             if (entry < 0 || sum < entry) entry = sum;
         a.lastAndEntry = last + std::max(entry, 0);
-        if (from >= 10) {
+        if (isDepot(from)) {
             a.toLast = depotLineRun;  // the depot line's far section is not timed by the rule
             return a;
         }
@@ -503,15 +509,15 @@ struct Checker {
                 const int from = t.stops[k].station, to = t.stops[k + 1].station;
                 const LegLine* ll = legLine(from, to);
                 if (!ll) continue;
-                if (from < 10) {
+                if (!isDepot(from)) {
                     for (int i : platformTracks(from)) {
                         const StationTrack& st = in.layout->stationTracks[i];
                         for (int g : {int(st.exitSignalL), int(st.exitSignalP)}) {
                             if (exitRoutes(g, ll->line).empty()) continue;
                             const bool leaves = (t.direction == 'L' && g == st.exitSignalL) ||
-                                                (t.direction == 'L' && o == 8 && de == 9 && g == st.exitSignalP) ||
+                                                (t.direction == 'L' && o == stationOJ && de == stationKO && g == st.exitSignalP) ||
                                                 (t.direction == 'P' && g == st.exitSignalP) ||
-                                                (t.direction == 'P' && o == 9 && de == 8 && g == st.exitSignalL);
+                                                (t.direction == 'P' && o == stationKO && de == stationOJ && g == st.exitSignalL);
                             const Signal* sg = signal(g);
                             if (!leaves)
                                 error(t.number + " runs '" + std::string(1, t.direction) + "' and never leaves track " +
@@ -523,7 +529,7 @@ struct Checker {
                         }
                     }
                 }
-                if (to < 10) {
+                if (!isDepot(to)) {
                     const Signal* e = signal(entrySignal(ll->line, ll->flag));
                     if (e && e->direction != t.direction)
                         error(t.number + " runs '" + std::string(1, t.direction) + "' but enters " + code(to) + " by signal " +
@@ -616,7 +622,7 @@ struct Checker {
                 }
                 for (auto& [station, list] : atStation) {
                     // OJ's cog tracks and its main-line tracks are separate stations for this count.
-                    if (int(list.size()) > stationCapacity(station) && station != 8) {
+                    if (int(list.size()) > stationCapacity(station) && station != stationOJ) {
                         std::string names;
                         for (const std::string& n : list) names += " " + n;
                         error("at " + hm(h * 60) + " the plan's trains" + names + " all stand at " + code(station) + ", which has " +
@@ -666,7 +672,7 @@ struct Checker {
                 if (k == 0 ? s.departure >= minute : timed(s.arrival) && s.arrival <= minute && minute <= s.departure)
                     return {train, s.station};
             }
-            if (arrivalAtEnd(*t) > minute || t->stops.back().station >= 10) return {};
+            if (arrivalAtEnd(*t) > minute || isDepot(t->stops.back().station)) return {};
             train = successorOn(*t, date);
         }
         return {};
@@ -783,7 +789,7 @@ struct Checker {
                     if (inService(next) && !inService(other)) next = other;
                 }
             }
-            const TimetableTrain* n = t.stops.back().station >= 10 ? nullptr : find(next);
+            const TimetableTrain* n = isDepot(t.stops.back().station) ? nullptr : find(next);
             if (!n) {
                 arriving->train.clear();
             } else if (inService(next)) {
@@ -927,7 +933,6 @@ struct Checker {
     // The tracks that trains hold among themselves: a station's, except that at OJ the cog
     // trains (those to and from KO) keep to the tracks the cog line serves and the main-line
     // trains to the others.
-    static constexpr int stationOJ = 8, stationKO = 9, cogLine = 8;
     struct TrackGroup {
         int station;
         bool cog;  // OJ's cog tracks
@@ -1020,7 +1025,7 @@ struct Checker {
                         to = 1440 * 600;
                     }
                 }
-                if (s.station > stationKO) continue;  // a depot
+                if (isDepot(s.station)) continue;
                 if (k + 1 < n) to += timedModel ? clearTrack(*t, s.station) : 0;
                 stands.push_back({{s.station, s.station == stationOJ && cog}, from, to, t->number});
             }
