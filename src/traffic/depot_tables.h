@@ -6,6 +6,10 @@
 
 inline constexpr int depotCount = 2;  // 0 dLH, 1 dKO
 
+// The number of a train on a depot line is written at the station end section's first point,
+// within this many pixels to the right of it, on the depot's track.
+inline constexpr int depotTrainLabelWidth = 40;
+
 struct DepotScheduleEntry {
     const char* trainNumber;
     int32_t minute;  // minutes after midnight

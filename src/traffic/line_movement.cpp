@@ -5,6 +5,7 @@
 
 #include "console/world.h"
 #include "layout/diagram.h"
+#include "traffic/depot_tables.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ void drawDepotLineLabels(World& w) {
         Graphics& g = w.gfx();
         w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
-        g.bar(s.x[0] + 40 - (6 * len + 2), s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
+        g.bar(s.x[0] + depotTrainLabelWidth - (6 * len + 2), s.y[0] - 4, s.x[0] + depotTrainLabelWidth, s.y[0] + 4);
         g.setColor(Red);
         g.setTextStyle(SmallFont, 4);
-        g.outText(s.x[0] + 40 - 6 * len, s.y[0] - 6, s.trainNumber.view());
+        g.outText(s.x[0] + depotTrainLabelWidth - 6 * len, s.y[0] - 6, s.trainNumber.view());
         w.pc->showPointer();
     }
 }
@@ -121,7 +122,7 @@ void clearLineSection(World& w, int i) {
         Graphics& g = w.gfx();
         w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
-        g.bar(s.x[0], s.y[0] - 4, s.x[0] + 40, s.y[0] + 4);
+        g.bar(s.x[0], s.y[0] - 4, s.x[0] + depotTrainLabelWidth, s.y[0] + 4);
         w.pc->showPointer();
     }
     s.state = 'V';

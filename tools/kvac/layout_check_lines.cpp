@@ -11,16 +11,16 @@ namespace layoutChecks {
 namespace {
 
 // A train coming out of a depot has its number written from the first point of the depot
-// line's station end section, 40 pixels on: that strip must lie on the depot track.
+// line's station end section on: that strip must lie on the depot track.
 void checkDepotLabel(LayoutCheck& c, int k, int depotTrack) {
     const LineSection& s = c.L.lineSections[k];
-    const int x1 = s.x[0], y1 = s.y[0];
+    const int x1 = s.x[0], y1 = s.y[0], x2 = x1 + depotTrainLabelWidth;
     bool inside = false;
     for (const HitRect* r : rectsOf(depotTrack))
-        inside |= insideOpen(*r, x1, y1 - 4) && insideOpen(*r, x1 + 40, y1 + 4);
+        inside |= insideOpen(*r, x1, y1 - 4) && insideOpen(*r, x2, y1 + 4);
     if (!inside)
         c.fault(LayoutTable::LineSections, k, "x1, y1",
-                "the number of a train out of the depot is written over " + pt(x1, y1 - 4) + "-" + pt(x1 + 40, y1 + 4) +
+                "the number of a train out of the depot is written over " + pt(x1, y1 - 4) + "-" + pt(x2, y1 + 4) +
                     ", which must lie on depot track " + std::to_string(depotTrack) + " (" +
                     rectText(*rectsOf(depotTrack)[0]) + ")");
 }
