@@ -190,9 +190,8 @@ struct Checker {
         return 0;
     }
     const Signal* signal(int id) const {
-        for (int i = 1; i <= signalCount; ++i)
-            if (in.layout->signals[i].elementId == id && id != 0) return &in.layout->signals[i];
-        return nullptr;
+        const int i = findSignal(*in.layout, id);
+        return i ? &in.layout->signals[i] : nullptr;
     }
     int sectionLength(int i) const { return i >= 1 && i <= trackSectionCount ? in.layout->trackSections[i].length : 0; }
 
@@ -646,14 +645,13 @@ struct Checker {
     };
     bool leavesTrack(const TimetableTrain& t, int element) const {
         if (!in.layout || !in.routes) return true;
-        for (int i = 1; i <= stationTrackCount; ++i) {
-            const StationTrack& st = in.layout->stationTracks[i];
-            if (st.elementId != element) continue;
-            for (std::size_t k = 0; k + 1 < t.stops.size(); ++k) {
-                if (t.stops[k].station != st.stationIndex) continue;
-                const LegLine* ll = legLine(t.stops[k].station, t.stops[k + 1].station);
-                return ll && (!exitRoutes(st.exitSignalL, ll->line).empty() || !exitRoutes(st.exitSignalP, ll->line).empty());
-            }
+        const int i = findStationTrack(*in.layout, element);
+        if (!i) return true;
+        const StationTrack& st = in.layout->stationTracks[i];
+        for (std::size_t k = 0; k + 1 < t.stops.size(); ++k) {
+            if (t.stops[k].station != st.stationIndex) continue;
+            const LegLine* ll = legLine(t.stops[k].station, t.stops[k + 1].station);
+            return ll && (!exitRoutes(st.exitSignalL, ll->line).empty() || !exitRoutes(st.exitSignalP, ll->line).empty());
         }
         return true;
     }
