@@ -3,17 +3,15 @@
 // that trains stand at their signals, takes the 48 x 48 square at X Y of the screen, frames it,
 // and writes it as OUT_DIR/N/stavadlo.png for N = 48, 96 and 192: the larger ones are the same
 // pixels, two and four times as large, so the icon stays as sharp as the diagram.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/data_files.h"
 #include "console/world.h"
+#include "platform/backend/png_snapshot.h"
 #include "platform/headless.h"
 #include "platform/script.h"
 
@@ -46,48 +44,13 @@ bool captureDiagram(const fs::path& workDir, Graphics& shot) {
     return taken;
 }
 
-struct File {
-    std::FILE* f;
-    ~File() {
-        if (f) std::fclose(f);
-    }
-};
-
 // The square at (x0, y0) of the screen, each pixel `scale` times as large, as an indexed PNG
 // with the screen's palette.
 bool writeIcon(const fs::path& path, const Graphics& g, int x0, int y0, int scale) {
-    File file{std::fopen(path.c_str(), "wb")};
-    if (!file.f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
     const int n = side * scale;
-    std::vector<png_byte> row(n);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.f);
-    png_set_IHDR(png, info, n, n, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = {egaPalette()[i][0], egaPalette()[i][1], egaPalette()[i][2]};
-    png_set_PLTE(png, info, colours, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) row[x] = png_byte(g.getPixel(x0 + x / scale, y0 + y / scale));
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::FILE* f = file.f;
-    file.f = nullptr;
-    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-    return std::fclose(f) == 0 && flushed;
+    return writePalettePng(path.string(), n, n, [&](int y, uint8_t* row) {
+        for (int x = 0; x < n; ++x) row[x] = uint8_t(g.getPixel(x0 + x / scale, y0 + y / scale));
+    });
 }
 
 }  // namespace
