@@ -54,6 +54,7 @@ set_source_files_properties(${_host_fonts} PROPERTIES GENERATED TRUE)
 add_executable(stavadlo_web
   ${_web_core_sources} ${_host_fonts}
   src/platform/backend/web_platform.cpp src/platform/backend/web_input.cpp src/platform/backend/web_frame.cpp
+  src/platform/backend/local_clock.cpp
   app/web_main.cpp app/web_options.cpp app/sim_date.cpp)
 add_dependencies(stavadlo_web stavadlo_host_tools)
 target_include_directories(stavadlo_web PRIVATE src)

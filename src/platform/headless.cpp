@@ -52,7 +52,7 @@ void HeadlessPlatform::advance(int64_t ms) {
         holdLeftMs_ -= ms;
         if (holdLeftMs_ <= 0) {
             holdLeftMs_ = -1;
-            buttons_ = 0;
+            mouse().forgetButtons();
         }
     }
 }
@@ -91,7 +91,7 @@ bool HeadlessPlatform::feed() {
             break;
         case InputEvent::Press:
             if (e.x >= 0) setPointer(e.x, e.y);
-            buttons_ = e.buttons;
+            mouse().press(e.buttons);
             holdLeftMs_ = e.ms;
             applied = true;
             events_.pop_front();
@@ -119,30 +119,15 @@ int HeadlessPlatform::readKey() {
     return k;
 }
 
-void HeadlessPlatform::showPointer() {
-    if (pointerCounter_ < 0) ++pointerCounter_;
-}
-
 MouseReading HeadlessPlatform::readMouseOnce() {
-    MouseReading r{buttons_, mouseX_, mouseY_};
+    const MouseReading r = mouse().read();
     if (holdLeftMs_ == 0) {  // a click: down for exactly one reading
         holdLeftMs_ = -1;
-        buttons_ = 0;
+        mouse().forgetButtons();
     } else if (holdLeftMs_ > 0) {
         advance(stepMs_);  // reading a held button is a blocking wait in virtual time
     }
     return r;
-}
-
-void HeadlessPlatform::setPointer(int x, int y) {
-    mouseX_ = std::clamp(x, 0, 639);
-    mouseY_ = std::clamp(y, minY_, maxY_);
-}
-
-void HeadlessPlatform::setVerticalRange(int minY, int maxY) {
-    minY_ = std::clamp(std::min(minY, maxY), 0, 479);
-    maxY_ = std::clamp(std::max(minY, maxY), 0, 479);
-    mouseY_ = std::clamp(mouseY_, minY_, maxY_);
 }
 
 void HeadlessPlatform::tone(int hz, int ms) {
@@ -168,7 +153,7 @@ void HeadlessPlatform::pass(bool) {
     for (;;) {
         const int64_t ofDay = ms_ % msPerDay;
         const int32_t clock = int32_t(ofDay / 10);
-        if (clock >= quietUntil || quietUntil - clock > 200 || !keys_.empty() || buttons_ != 0 || holdLeftMs_ >= 0 ||
+        if (clock >= quietUntil || quietUntil - clock > 200 || !keys_.empty() || mouse().anyButton() || holdLeftMs_ >= 0 ||
             lastFeedApplied_)
             break;
         // Within a wait and without a hook to call, the passes up to the promised reading or the

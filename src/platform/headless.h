@@ -48,11 +48,7 @@ public:
     bool keyPressed() override { return !keys_.empty(); }
     int readKey() override;
 
-    void showPointer() override;
-    void hidePointer() override { --pointerCounter_; }
     MouseReading readMouseOnce() override;
-    void setPointer(int x, int y) override;
-    void setVerticalRange(int minY, int maxY) override;
 
     void tone(int hz, int ms) override;
     RealTime now() override;
@@ -86,11 +82,6 @@ public:
     int64_t passes() const { return passes_; }
     bool graphicsOpen() const { return graphicsOpen_; }
     bool graphicsEverOpened() const { return graphicsEverOpened_; }
-    bool pointerVisible() const { return pointerCounter_ == 0; }
-    int pointerX() const { return mouseX_; }
-    int pointerY() const { return mouseY_; }
-    int pointerMinY() const { return minY_; }
-    int pointerMaxY() const { return maxY_; }
     const std::string& textOutput() const { return text_; }
     struct Tone { int hz, ms; int64_t atMs; };
     const std::vector<Tone>& tones() const { return tones_; }
@@ -109,13 +100,9 @@ private:
     std::deque<InputEvent> events_;
     std::deque<int> keys_;
     int64_t waitLeftMs_ = 0;
-    int64_t holdLeftMs_ = -1;  // >= 0 while a press is down
-    int buttons_ = 0;
-    int mouseX_ = 320, mouseY_ = 240;
-    int minY_ = 0, maxY_ = 479;
-    // The mouse driver's show counter: the pointer is visible at 0, hidden below; it starts
-    // hidden and a show never takes it above 0.
-    int pointerCounter_ = -1;
+    // >= 0 while a press is down: the milliseconds it has left, after which the buttons are
+    // let go and the press is gone, read or not.
+    int64_t holdLeftMs_ = -1;
     bool graphicsOpen_ = false;
     bool graphicsEverOpened_ = false;
     int quietPasses_ = 0;

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 
 struct RealTime {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -21,12 +22,6 @@ struct RealTime {
 
 struct CalendarDate {
     int year = 2001, month = 1, day = 1;
-};
-
-struct MouseReading {
-    int buttons = 0;  // bit 0 left, bit 1 right
-    int x = 0;
-    int y = 0;
 };
 
 class Platform {
@@ -64,12 +59,19 @@ public:
     virtual int readKey() = 0;
 
     // Mouse driver functions 1, 2, 3, 4 and 8. The pointer has the driver's show counter:
-    // each hide needs one show before the pointer is visible again.
-    virtual void showPointer() = 0;
-    virtual void hidePointer() = 0;
+    // each hide needs one show before the pointer is visible again. Every backend keeps the
+    // one driver below; a reading is the backend's, as it waits in its own way while a button
+    // is held, and so is a move, which a window also makes with the system's mouse.
+    void showPointer() { mouse_.show(); }
+    void hidePointer() { mouse_.hide(); }
+    bool pointerVisible() const { return mouse_.visible(); }
     virtual MouseReading readMouseOnce() = 0;
-    virtual void setPointer(int x, int y) = 0;
-    virtual void setVerticalRange(int minY, int maxY) = 0;
+    virtual void setPointer(int x, int y) { mouse_.moveTo(x, y); }
+    void setVerticalRange(int minY, int maxY) { mouse_.setVerticalRange(minY, maxY); }
+    int pointerX() const { return mouse_.x(); }
+    int pointerY() const { return mouse_.y(); }
+    int pointerMinY() const { return mouse_.minY(); }
+    int pointerMaxY() const { return mouse_.maxY(); }
 
     // Speaker: tone at `hz` for `ms` milliseconds, then silence; waits its whole length.
     virtual void tone(int hz, int ms) = 0;
@@ -108,6 +110,9 @@ public:
 protected:
     // For pass(): the promise made for it, which is gone once taken.
     int32_t takeQuietPromise() { return std::exchange(quietUntil_, 0); }
+    // For the backends: what the mouse does goes into the driver.
+    MouseDriver& mouse() { return mouse_; }
+    const MouseDriver& mouse() const { return mouse_; }
 
 public:
     // Random numbers, seeded from the clock: uniform 0..n-1.
@@ -122,6 +127,7 @@ private:
     std::unique_ptr<Graphics> secondPage_;
     bool secondPageShown_ = false;
     Files files_;
+    MouseDriver mouse_;
     std::mt19937 rng_{1};
     bool mainLoopRunning_ = false;
     int32_t quietUntil_ = 0;

@@ -3,15 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
+#include "platform/backend/local_clock.h"
 #include "platform/backend/web_input.h"
 
 namespace {
-
-constexpr int screenW = Graphics::width;
-constexpr int screenH = Graphics::height;
 
 // About 60 pictures a second is all a person sees, and all the browser paints.
 constexpr int64_t presentEveryMs = 15;
@@ -21,10 +17,6 @@ constexpr int64_t yieldEveryMs = 16;
 
 // The events the page queues, as web/page.js numbers them.
 enum EventKind { NoEvent = 0, KeyDown = 1, MouseMove = 2, ButtonDown = 3, ButtonUp = 4, FocusLost = 5 };
-
-int64_t wallMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -86,24 +78,16 @@ void WebPlatform::pumpEvents() {
         case KeyDown:
             for (int c : webKeyCodes(key, code, numbers[0])) keys_.push_back(c);
             break;
-        case MouseMove:
-            mouseX_ = std::clamp(numbers[0], 0, screenW - 1);
-            mouseY_ = std::clamp(numbers[1], minY_, maxY_);
-            break;
+        case MouseMove: mouse().moveTo(numbers[0], numbers[1]); break;
         case ButtonDown:
         case ButtonUp:
-            mouseX_ = std::clamp(numbers[0], 0, screenW - 1);
-            mouseY_ = std::clamp(numbers[1], minY_, maxY_);
-            if (kind == ButtonDown) {
-                buttons_ |= numbers[2];
-                clicked_ |= numbers[2];
-            } else {
-                buttons_ &= ~numbers[2];
-            }
+            mouse().moveTo(numbers[0], numbers[1]);
+            if (kind == ButtonDown) mouse().press(numbers[2]);
+            else mouse().release(numbers[2]);
             break;
         case FocusLost:
             // A button let go outside the page would otherwise hold the program for ever.
-            buttons_ = 0;
+            mouse().releaseAll();
             break;
         default: break;
         }
@@ -116,7 +100,7 @@ void WebPlatform::present(bool force) {
     presentPending_ = !force && now - lastPresentMs_ < presentEveryMs;
     if (presentPending_) return;
     const bool mainLoop = mainLoopRunning();
-    const WebFrame::Rows rows = frame_.update(shownPage().pixels(), pointerVisible(), mouseX_, mouseY_);
+    const WebFrame::Rows rows = frame_.update(shownPage().pixels(), mouse().visible(), mouse().x(), mouse().y());
     // The page learns that the main loop runs with the first picture of it, so whoever waits
     // for the diagram sees it drawn.
     if (rows.empty() && mainLoop == mainLoopShown_) return;
@@ -158,29 +142,12 @@ int WebPlatform::readKey() {
     return k;
 }
 
-void WebPlatform::showPointer() {
-    if (pointerCounter_ < 0) ++pointerCounter_;
-}
-
 MouseReading WebPlatform::readMouseOnce() {
     pumpEvents();
-    MouseReading r{buttons_ | clicked_, mouseX_, mouseY_};
-    clicked_ = 0;
+    const MouseReading r = mouse().read();
     // Whoever reads a pressed button usually waits for its release: do not spin meanwhile.
     if (r.buttons != 0) idle();
     return r;
-}
-
-// The browser's own pointer cannot be moved by a page: ours jumps back to it with its next move.
-void WebPlatform::setPointer(int x, int y) {
-    mouseX_ = std::clamp(x, 0, screenW - 1);
-    mouseY_ = std::clamp(y, minY_, maxY_);
-}
-
-void WebPlatform::setVerticalRange(int minY, int maxY) {
-    minY_ = std::clamp(std::min(minY, maxY), 0, screenH - 1);
-    maxY_ = std::clamp(std::max(minY, maxY), 0, screenH - 1);
-    mouseY_ = std::clamp(mouseY_, minY_, maxY_);
 }
 
 void WebPlatform::tone(int hz, int ms) {
@@ -192,51 +159,29 @@ void WebPlatform::tone(int hz, int ms) {
     }
 }
 
-RealTime WebPlatform::now() {
-    const auto tp = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(tp);
-    std::tm lt{};
-    localtime_r(&t, &lt);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
-    return RealTime{lt.tm_hour, lt.tm_min, lt.tm_sec, int(ms / 10)};
-}
+RealTime WebPlatform::now() { return localTime(); }
 
-CalendarDate WebPlatform::today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&t, &lt);
-    return CalendarDate{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday};
-}
-
-int WebPlatform::msUntil(int32_t hundredthsOfDay) const {
-    const auto tp = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(tp);
-    std::tm lt{};
-    localtime_r(&t, &lt);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000;
-    const int64_t now = ((lt.tm_hour * 60 + lt.tm_min) * 60 + lt.tm_sec) * int64_t(1000) + ms;
-    return int(int64_t(hundredthsOfDay) * 10 - now);
-}
+CalendarDate WebPlatform::today() { return localDate(); }
 
 void WebPlatform::pass(bool busy) {
     const int32_t quietUntil = takeQuietPromise();
     pumpEvents();
     // As in the window: nothing to do before the clock reads `quietUntil` unless an event
     // comes, so the page sleeps until then, waking only for a picture held back.
-    const int first = quietUntil == 0 ? 0 : msUntil(quietUntil);
-    if (first > 0 && first <= 2000 && keys_.empty() && buttons_ == 0 && clicked_ == 0) {
+    const int first = quietUntil == 0 ? 0 : msUntilLocalTime(quietUntil);
+    if (first > 0 && first <= 2000 && keys_.empty() && !mouse().anyButton()) {
         present();
-        for (int left = first; left > 0 && left <= 2000; left = msUntil(quietUntil)) {
+        for (int left = first; left > 0 && left <= 2000; left = msUntilLocalTime(quietUntil)) {
             int timeout = left + 1;
             if (presentPending_)
                 timeout = std::min(timeout, int(presentEveryMs - std::min(wallMs() - lastPresentMs_, presentEveryMs)));
             web_wait_for_input(std::max(timeout, 1));
             lastSleepMs_ = wallMs();
             web_slept();
-            const int x = mouseX_, y = mouseY_;
+            const int x = mouse().x(), y = mouse().y();
             pumpEvents();
             // The program takes a key or a button, and a moved pointer is drawn.
-            if (!keys_.empty() || buttons_ != 0 || clicked_ != 0 || mouseX_ != x || mouseY_ != y) return;
+            if (!keys_.empty() || mouse().anyButton() || mouse().x() != x || mouse().y() != y) return;
             if (presentPending_) present();
         }
         return;

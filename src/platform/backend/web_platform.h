@@ -30,11 +30,9 @@ public:
     bool keyPressed() override;
     int readKey() override;
 
-    void showPointer() override;
-    void hidePointer() override { --pointerCounter_; }
+    // The browser's own pointer cannot be moved by a page: ours jumps back to it with its next
+    // move, so setPointer() is the driver's alone.
     MouseReading readMouseOnce() override;
-    void setPointer(int x, int y) override;
-    void setVerticalRange(int minY, int maxY) override;
 
     void tone(int hz, int ms) override;
     RealTime now() override;
@@ -58,19 +56,10 @@ private:
     void idle(int limitMs = 10);
     // Gives the browser its event loop for `ms` (0: just once round it).
     void sleep(int ms);
-    // Milliseconds until the local clock reads `hundredthsOfDay` (hundredths since midnight).
-    int msUntil(int32_t hundredthsOfDay) const;
-    bool pointerVisible() const { return pointerCounter_ == 0; }
 
     WebFrame frame_;
     bool graphicsOpen_ = false;
     std::deque<int> keys_;
-    int buttons_ = 0;  // held now
-    int clicked_ = 0;  // pressed since the last reading, so a quick click is never missed
-    int mouseX_ = 320, mouseY_ = 240;
-    int minY_ = 0, maxY_ = 479;
-    // The mouse driver's show counter: visible at 0, hidden below; starts hidden.
-    int pointerCounter_ = -1;
 
     int64_t lastPresentMs_ = 0;
     bool presentPending_ = false;  // a present was held back to keep the frame rate
