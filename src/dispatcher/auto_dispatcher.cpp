@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr SimTime lookInterval = 30;            // tenths: three simulated seconds between looks
-constexpr SimTime reservationLifetime = 36000;  // an hour: a reservation never outlives its train's run
-constexpr SimTime refusalPause = 300;           // a refused route is not clicked again for 30 s
-constexpr SimTime lineClearing = 300;           // from a train reaching an entry signal to its line being free
-constexpr SimTime depotEarly = 600;             // a service train reaches the entry signal up to a minute early
+constexpr SimTime lookInterval = 3 * tenthsPerSecond;    // between looks
+constexpr SimTime reservationLifetime = tenthsPerHour;   // a reservation never outlives its train's run
+constexpr SimTime refusalPause = 30 * tenthsPerSecond;   // a refused route is not clicked again meanwhile
+constexpr SimTime lineClearing = 30 * tenthsPerSecond;   // from a train reaching an entry signal to its line being free
+constexpr SimTime depotEarly = tenthsPerMinute;          // how early a service train may reach the entry signal
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
 char signalState(const World& w, int id) {
@@ -44,24 +44,9 @@ bool wasRefused(const World& w, const RouteDefinition& r) {
     return false;
 }
 
-// What the interlocking would check, seen beforehand so that refused clicks stay rare.
+// Clicked only when the interlocking would set it now, so that refused clicks stay rare.
 bool looksSettable(const World& w, const RouteGeography& r) {
-    if (signalState(w, r.def.startId) != 'S' || wasRefused(w, r.def)) return false;
-    // A damaged record the interlocking would refuse is never clicked.
-    for (uint8_t s : r.def.pathSections)
-        if (s > trackSectionCount || (s != 0 && w.layout.trackSections[s].state != 'V')) return false;
-    for (uint8_t s : r.def.checkSections)
-        if (s > trackSectionCount || (s != 0 && w.layout.trackSections[s].state != 'V')) return false;
-    if (r.def.routeTarget > 200) {
-        const int k = lineSectionOfTarget(r.def.routeTarget);
-        if (k == 0) return false;
-        if (w.layout.lineSections[k].state != 'V') return false;
-        const char flag = w.ilk.lineDirections[lineOfSection(k)];
-        const bool depotLine = k >= 21;
-        if (!depotLine && flag != '0' && flag != r.direction) return false;
-        if (depotLine && w.layout.lineSections[k + 1].state != 'V') return false;
-    }
-    return firstFreeSetRoute(w) != 0;
+    return !wasRefused(w, r.def) && routeSettable(w, r.def) == RouteRefusal::None;
 }
 
 // Two clicks, as the operator makes them. True when the start signal shows proceed afterwards;
@@ -285,7 +270,7 @@ void answerDepotPrompts(World& w) {
         if (signal <= 200) continue;
         TimetableRecord r;
         // The depot line's run up to the station end section, where the entry route is due.
-        const SimTime due = w.console.simTime + 3000;
+        const SimTime due = w.console.simTime + depotLineRunTime;
         if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
             if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < 1440) {
                 // Not sooner than needed: an early service train holds a track that others need.

@@ -146,6 +146,14 @@ enum class RouteRefusal : uint8_t {
 };
 
 RouteRefusal handleRouteClick(World& w, int elementId);
+// Whether the two clicks of route record r, its start signal and then its end, would set it
+// now, and if not why not; changes nothing. The start signal must show stop and the route's
+// conditions hold as route setting checks them: every index of the record inside the layout,
+// its sections free (an overlap may lie in the route set onward the same way), the line it
+// leads onto free and open in its direction, a slot free. Two refusals are found only by the
+// clicks, which tell them in a message of their own: a failed start signal, and the train
+// standing at the signal sent the wrong way (judging it looks the train's timetable up).
+RouteRefusal routeSettable(const World& w, const RouteDefinition& r);
 RouteRefusal requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);
 bool claimLineDirection(World& w, int start, int end);

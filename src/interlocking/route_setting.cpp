@@ -62,8 +62,27 @@ RouteRefusal sectionsFree(const World& w, const RouteDefinition& r) {
     return RouteRefusal::None;
 }
 
+// What a record read from the table needs before the train's direction is judged: every index
+// it names lies inside the layout tables, and its sections are free.
+RouteRefusal recordRefusal(const World& w, const RouteDefinition& r) {
+    if (!routeIndexesUsable(r)) return RouteRefusal::NoSuchRoute;
+    return sectionsFree(w, r);
+}
+
+// Signals 34..37 lead between the tracks of one station, never onto a line.
+bool leadsOntoLine(int start) { return (start >= 1 && start <= 33) || (start >= 38 && start <= 41); }
+
 bool claimApplies(const LineClaimRule& rule, int start, int end) {
     return start >= rule.firstStart && start <= rule.lastStart && (rule.requiredEnd == 0 || rule.requiredEnd == end);
+}
+
+// A rule that applies can claim its line when its sections are free and, unless it is a depot
+// line's, the flag is '0' or already its direction.
+bool claimable(const World& w, const LineClaimRule& rule) {
+    for (uint8_t k : rule.freeSections)
+        if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
+    const char flag = w.ilk.lineDirections[rule.line];
+    return rule.depotLine || flag == '0' || flag == rule.direction;
 }
 
 // Why claimLineDirection found no rule that it could apply: a line section not free weighs
@@ -79,7 +98,30 @@ RouteRefusal lineRefusal(const World& w, int start, int end) {
     return why;
 }
 
+// None when claimLineDirection would claim a line for the route or it leads onto none, else why
+// it would not; claims nothing. One rule that can claim is enough, as there.
+RouteRefusal lineClaimRefusal(const World& w, int start, int end) {
+    if (!leadsOntoLine(start)) return RouteRefusal::None;
+    for (const LineClaimRule& rule : lineClaimRules)
+        if (claimApplies(rule, start, end) && claimable(w, rule)) return RouteRefusal::None;
+    return lineRefusal(w, start, end);
+}
+
+// The first click's condition: the element is a signal that shows stop.
+RouteRefusal startRefusal(const World& w, int elementId) {
+    const int sig = isSignalId(elementId) ? findSignal(w.layout, elementId) : 0;
+    if (sig != 0 && w.layout.signals[sig].state == 'S') return RouteRefusal::None;
+    return sig != 0 && w.layout.signals[sig].state == 'V' ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
+}
+
 }  // namespace
+
+RouteRefusal routeSettable(const World& w, const RouteDefinition& r) {
+    if (const RouteRefusal why = startRefusal(w, r.startId); why != RouteRefusal::None) return why;
+    if (const RouteRefusal why = recordRefusal(w, r); why != RouteRefusal::None) return why;
+    if (const RouteRefusal why = lineClaimRefusal(w, r.startId, r.endId); why != RouteRefusal::None) return why;
+    return firstFreeSetRoute(w) == 0 ? RouteRefusal::TableFull : RouteRefusal::None;
+}
 
 bool establishRoute(World& w) {
     InterlockingState& ilk = w.ilk;
@@ -124,20 +166,20 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
     if (ilk.clickCount == 2) ilk.selectedEnd = uint8_t(elementId);
 
     if (ilk.clickCount == 1) {
-        const int sig = isSignalId(elementId) ? findSignal(w.layout, elementId) : 0;
-        if (sig != 0 && w.layout.signals[sig].state == 'S' && refusedAtFailedSignal(w, elementId)) {
+        if (const RouteRefusal why = startRefusal(w, elementId); why != RouteRefusal::None) {
+            ilk.clickCount = 0;
+            ilk.selectedStart = 0;
+            return why;
+        }
+        if (refusedAtFailedSignal(w, elementId)) {
             // The failure has told its own message.
             resetSelection(ilk);
             return RouteRefusal::None;
         }
-        if (sig != 0 && w.layout.signals[sig].state == 'S') {
-            w.layout.signals[sig].state = 'W';
-            drawSignal(w, sig);
-            return restoreRoute(w, elementId);
-        }
-        ilk.clickCount = 0;
-        ilk.selectedStart = 0;
-        return sig != 0 && w.layout.signals[sig].state == 'V' ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
+        const int sig = findSignal(w.layout, elementId);
+        w.layout.signals[sig].state = 'W';
+        drawSignal(w, sig);
+        return restoreRoute(w, elementId);
     }
     RouteRefusal why = RouteRefusal::None;
     if (ilk.clickCount == 2) {
@@ -163,13 +205,10 @@ RouteRefusal requestRoute(World& w, int start, int end) {
         if (refusedAtFailedSignal(w, start)) return RouteRefusal::None;
         if (!readRouteDefinition(w, start, end)) return RouteRefusal::NoSuchRoute;
         const RouteDefinition& r = w.ilk.routeBuffer;
-        if (!routeIndexesUsable(r)) return RouteRefusal::NoSuchRoute;
-        if (const RouteRefusal busy = sectionsFree(w, r); busy != RouteRefusal::None) return busy;
+        if (const RouteRefusal busy = recordRefusal(w, r); busy != RouteRefusal::None) return busy;
         // The wrong direction has a message of its own.
         if (!checkTrainDirection(w)) return RouteRefusal::None;
-        // Signals 34..37 lead between the tracks of one station, never onto a line.
-        const bool ontoLine = (start >= 1 && start <= 33) || (start >= 38 && start <= 41);
-        if (ontoLine && !claimLineDirection(w, start, end)) return lineRefusal(w, start, end);
+        if (leadsOntoLine(start) && !claimLineDirection(w, start, end)) return lineRefusal(w, start, end);
         set = establishRoute(w);
         return set ? RouteRefusal::None : RouteRefusal::TableFull;
     }();
@@ -210,13 +249,8 @@ bool checkTrainDirection(World& w) {
 bool claimLineDirection(World& w, int start, int end) {
     bool claimed = false;
     for (const LineClaimRule& rule : lineClaimRules) {
-        if (!claimApplies(rule, start, end)) continue;
-        bool free = true;
-        for (uint8_t k : rule.freeSections)
-            if (k != 0 && w.layout.lineSections[k].state != 'V') free = false;
-        char& flag = w.ilk.lineDirections[rule.line];
-        if (!free || (!rule.depotLine && flag != '0' && flag != rule.direction)) continue;
-        flag = rule.direction;
+        if (!claimApplies(rule, start, end) || !claimable(w, rule)) continue;
+        w.ilk.lineDirections[rule.line] = rule.direction;
         claimed = true;
     }
     return claimed;

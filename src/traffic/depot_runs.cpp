@@ -136,8 +136,8 @@ void serveDepotPrompt(World& w, int depot) {
     drawLineSection(w, c.depotEndSection);
     depotEnd.trainNumber = d.depotRunTrain.view();
     // The depot line takes five minutes; the tail leaves the depot end ten seconds after the head arrives.
-    setOccupyTime(L, L.lineSections[c.stationEndSection], now + 3000);
-    setFreeTime(L, depotEnd, now + 3100);
+    setOccupyTime(L, L.lineSections[c.stationEndSection], now + depotLineRunTime);
+    setFreeTime(L, depotEnd, now + depotLineRunTime + 10 * tenthsPerSecond);
     w.ilk.lineDirections[c.line] = 'L';
     drawLineDirections(w);
     addTrainToBoard(w, c.boardElement);

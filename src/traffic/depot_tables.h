@@ -10,6 +10,10 @@ inline constexpr int depotCount = 2;  // 0 dLH, 1 dKO
 // within this many pixels to the right of it, on the depot's track.
 inline constexpr int depotTrainLabelWidth = 40;
 
+// A service train's run over the depot line, from "ANO" to its head entering the line section
+// at the station, in tenths: five minutes.
+inline constexpr int32_t depotLineRunTime = 3000;
+
 struct DepotScheduleEntry {
     const char* trainNumber;
     int32_t minute;  // minutes after midnight

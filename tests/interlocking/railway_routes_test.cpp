@@ -106,6 +106,32 @@ TEST(RailwayRoutes, AnEntryIsSetWhetherOrNotTheExitOnwardWasSetFirst) {
     }
 }
 
+// Every route of the railway's table, asked of the interlocking before its clicks: the answer
+// is what the clicks then do, on the empty railway and with the exits onward from the passing
+// loops set as far as they go together, where the entries' overlaps lie in a route set the
+// same way.
+TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
+    for (bool exitsSet : {false, true}) {
+        Railway table("settable-table");
+        for (const RouteDefinition& r : routeTable(table.w())) {
+            SCOPED_TRACE(nameOf({r.startId, r.endId}) + (exitsSet ? " with the exits onward set" : ""));
+            Railway m("settable");
+            if (exitsSet)
+                for (const auto& c : onward) m.set(c.exit.start, c.exit.end);
+            const RouteRefusal told = routeSettable(m.w(), r);
+            World& w = m.w();
+            ++w.ilk.clickCount;
+            RouteRefusal clicked = handleRouteClick(w, r.startId);
+            if (clicked == RouteRefusal::None) {
+                ++w.ilk.clickCount;
+                clicked = handleRouteClick(w, r.endId);
+            }
+            EXPECT_EQ(told, clicked);
+            EXPECT_EQ(m.signalState(r.startId) == 'V', told == RouteRefusal::None);
+        }
+    }
+}
+
 // The route onward holds the overlap only while no train is on it: the tail of a train that has
 // just left the track refuses the entry behind it, with its exit route still set or without.
 TEST(RailwayRoutes, AnOccupiedOverlapRefusesTheEntry) {

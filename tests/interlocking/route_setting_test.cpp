@@ -136,6 +136,65 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
     }
 }
 
+// What the two clicks of a route would give, asked of the interlocking beforehand: the same
+// answer, free routes and refusals alike.
+TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
+    const struct {
+        const char* what;
+        int start, end;
+        void (*setup)(MiniInterlocking&);
+        RouteRefusal why;
+    } cases[] = {
+        {"a free route", 1, 104, [](MiniInterlocking&) {}, RouteRefusal::None},
+        {"start signal already clear", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = 'V'; },
+         RouteRefusal::SignalNotAtStop},
+        {"start signal waiting for a second click", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = 'W'; },
+         RouteRefusal::NotAStart},
+        {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = 'O'; },
+         RouteRefusal::SectionOccupied},
+        {"check section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = 'R'; },
+         RouteRefusal::SectionClosed},
+        {"path section in a cancelled route's delay", 1, 104,
+         [](MiniInterlocking& m) {
+             m.ts(lhExit).state = 'Z';
+             m.ilk().releaseTimers[3].sections[0] = uint8_t(lhExit);
+         },
+         RouteRefusal::SectionReleasing},
+        {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = 'O'; }, RouteRefusal::LineOccupied},
+        {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; },
+         RouteRefusal::LineOtherWay},
+        {"into the depot whatever the flag", 1, 105, [](MiniInterlocking& m) { m.ilk().lineDirections[9] = 'L'; },
+         RouteRefusal::None},
+        {"into the depot with its far section occupied", 1, 105, [](MiniInterlocking& m) { m.ls(22).state = 'O'; },
+         RouteRefusal::LineOccupied},
+        {"all 20 route slots taken", 1, 104,
+         [](MiniInterlocking& m) {
+             for (int j = 1; j <= setRouteSlots; ++j) m.ilk().setRoutes[j].startId = m.ilk().setRoutes[j].endId = 250;
+         },
+         RouteRefusal::TableFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniInterlocking m("settable");
+        for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = 'V';
+        c.setup(m);
+        const RouteDefinition* record = nullptr;
+        for (const RouteDefinition& r : routeTable(m.w()))
+            if (r.startId == c.start && r.endId == c.end) record = &r;
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(routeSettable(m.w(), *record), c.why);
+
+        ++m.ilk().clickCount;
+        RouteRefusal clicked = handleRouteClick(m.w(), c.start);
+        if (clicked == RouteRefusal::None) {
+            ++m.ilk().clickCount;
+            clicked = handleRouteClick(m.w(), c.end);
+        }
+        EXPECT_EQ(clicked, c.why);
+        EXPECT_EQ(m.slotOf(c.start) != 0, c.why == RouteRefusal::None);
+    }
+}
+
 TEST(RouteSetting, TwentyFirstRouteIsRefused) {
     MiniInterlocking m("full");
     // Nineteen routes elsewhere on the railway, then one more from here fills the table.
