@@ -119,6 +119,7 @@ TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
             if (exitsSet)
                 for (const auto& c : onward) m.set(c.exit.start, c.exit.end);
             const RouteRefusal told = routeSettable(m.w(), r);
+            const char before = m.signalState(r.startId);
             World& w = m.w();
             ++w.ilk.clickCount;
             RouteRefusal clicked = handleRouteClick(w, r.startId);
@@ -127,7 +128,7 @@ TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
                 clicked = handleRouteClick(w, r.endId);
             }
             EXPECT_EQ(told, clicked);
-            EXPECT_EQ(m.signalState(r.startId) == 'V', told == RouteRefusal::None);
+            EXPECT_EQ(m.signalState(r.startId), told == RouteRefusal::None ? 'V' : before);
         }
     }
 }
