@@ -91,14 +91,8 @@ void SdlPicture::drawArea(SDL_Surface* surface, const uint8_t* fb, const Pointer
             composedY = sy;
             std::memcpy(row + sx0, fb + std::size_t(sy) * screenW + sx0, std::size_t(sx1 - sx0));
             for (int x = sx0; x < sx1; ++x) row[x] &= 15;
-            if (pointer.visible && sy >= pointer.y && sy < pointer.y + pointerH) {
-                const char* shape = mousePointer::shape[sy - pointer.y];
-                for (int col = 0; shape[col] != 0; ++col) {
-                    const int x = pointer.x + col;
-                    if (shape[col] == ' ' || x < sx0 || x >= sx1) continue;
-                    row[x] = shape[col] == 'X' ? Black : White;
-                }
-            }
+            if (pointer.visible)
+                mousePointer::forRow(pointer.x, pointer.y, sy, sx0, sx1, [&row](int x, int colour) { row[x] = uint8_t(colour); });
             int sx = sx0, phase = (dx0 - picX_) % k;
             for (std::size_t i = 0; i < line_.size(); ++i) {
                 line_[i] = colours_[row[sx]];

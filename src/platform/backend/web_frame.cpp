@@ -25,14 +25,9 @@ void WebFrame::composeRow(const uint8_t* framebuffer, int y) {
         out[4 * x + 2] = rgb[2];
         out[4 * x + 3] = 255;
     }
-    if (!pointerVisible_ || y < pointerY_ || y >= pointerY_ + mousePointer::height) return;
-    const char* shape = mousePointer::shape[y - pointerY_];
-    for (int col = 0; shape[col] != 0; ++col) {
-        const int x = pointerX_ + col;
-        if (shape[col] == ' ' || x < 0 || x >= screenW) continue;
-        const uint8_t* rgb = palette[shape[col] == 'X' ? Black : White];
-        std::memcpy(out + 4 * x, rgb, 3);
-    }
+    if (!pointerVisible_) return;
+    mousePointer::forRow(pointerX_, pointerY_, y, 0, screenW,
+                         [&](int x, int colour) { std::memcpy(out + 4 * x, palette[colour], 3); });
 }
 
 WebFrame::Rows WebFrame::update(const uint8_t* framebuffer, bool pointerVisible, int pointerX, int pointerY) {
