@@ -53,11 +53,6 @@ void writeSpare(World& w, std::string_view number, const std::string& text) {
     l.text = text;
 }
 
-std::string nextTrainOf(const World& w, const TimetableRecord& r) {
-    if (r.nextTrain == "*") return continuationOf(w, r.trainNumber.view());
-    return r.nextTrain.str();
-}
-
 // The line for a train standing or running at station s: its departure from there, or its
 // arrival when s is its destination.
 std::string lineAt(const World& w, const TimetableRecord& r, int k, bool passMarks) {
@@ -65,26 +60,12 @@ std::string lineAt(const World& w, const TimetableRecord& r, int k, bool passMar
     return departureLine(r, k, passMarks);
 }
 
-// A trainset that stands at its train's destination at start-up has arrived there before the
-// start: it runs on as the next train of its trainset, as it would have on arrival.
-std::string standAtDestination(World& w, StationTrack& t, const TimetableRecord& old) {
-    const std::string next = nextTrainOf(w, old);
-    const std::optional<TimetableRecord> nextRecord = next.empty() ? std::nullopt : findTimetable(w, next);
-    if (!nextRecord) {
-        t.departureTime = idleTime;
-        t.departureState = 'D';
-        return arrivalLine(old, lastStopAt(old, t.stationIndex), next);
-    }
-    appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
-    t.trainNumber = next;
-    appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), next);
-    t.departureTime = datedMinute(w, nextRecord->departureTime[1]);
-    t.departureState = 'D';
-    drawStandingTrain(w, t.elementId);
-    return nextTrainLine(*nextRecord);
-}
-
 }  // namespace
+
+std::string nextTrainOf(const World& w, const TimetableRecord& r) {
+    if (r.nextTrain == "*") return continuationOf(w, r.trainNumber.view());
+    return r.nextTrain.str();
+}
 
 std::string boardHead(const TimetableRecord& r) {
     const std::string number = r.trainNumber.str();
@@ -112,44 +93,8 @@ std::string nextTrainLine(const TimetableRecord& r) {
     return text;
 }
 
-void buildBoard(World& w) {
+void clearBoard(World& w) {
     for (int i = 1; i <= boardSlots; ++i) freeSlot(w.tt.departureBoard[i]);
-    int next = 1;
-    for (int i = 1; i <= stationTrackCount; ++i) {
-        StationTrack& t = w.layout.stationTracks[i];
-        if (t.trainNumber.empty()) continue;
-        // A train the movement code cannot drive is named now, not only when it is due.
-        // The board shows a train of speed 0 all the same.
-        lookUpRunnableTrain(w, t.trainNumber.view());
-        const std::optional<TimetableRecord> found = findTimetable(w, t.trainNumber.view());
-        if (!found) continue;
-        const TimetableRecord& r = *found;
-        const int k = lastStopAt(r, t.stationIndex);
-        std::string text;
-        if (k != 0 && r.stopStation[k] != r.destinationStation) {
-            const int minutes = r.departureTime[k];
-            // A passing stop has no timed departure: the train is ready, nothing fires later.
-            t.departureTime = minutes == passMark ? idleTime : SimTime(minutes) * tenthsPerMinute;
-            if (w.console.simTime > 756000 && SimTime(r.departureTime[1]) * tenthsPerMinute < 432000) {
-                t.departureTime = SimTime(r.departureTime[1]) * tenthsPerMinute + tenthsPerDay;
-                t.departureState = 'D';
-            }
-            text = departureLine(r, k, true);
-        } else if (k != 0) {
-            text = standAtDestination(w, t, r);
-        } else {
-            // Not a stop of this train: it stands without a departure time, named once.
-            t.departureTime = idleTime;
-            warnMissingStop(w, r.trainNumber.view(), t.stationIndex);
-            text = departureLine(r, 1, true);
-        }
-        departureChanged(w.layout, t);
-        if (next <= boardSlots) {
-            BoardLine& l = w.tt.departureBoard[next++];
-            l.trainNumber = t.trainNumber.view();
-            l.text = text;
-        }
-    }
 }
 
 void drawBoard(World& w) {

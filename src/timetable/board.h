@@ -13,3 +13,6 @@ std::string departureLine(const TimetableRecord& r, int stopIndex, bool passMark
 std::string arrivalLine(const TimetableRecord& r, int stopIndex, std::string_view nextTrain);
 // "... (05:37) LH (OJ)/depo LH": the train a trainset runs as next, from its first departure.
 std::string nextTrainLine(const TimetableRecord& r);
+// The train the trainset of record r runs as next: its own next train, or for "*" the one the
+// circulation lists give for the day.
+std::string nextTrainOf(const World& w, const TimetableRecord& r);

@@ -87,7 +87,8 @@ std::string hoursText(int minutes);
 std::string minutesText(int minutes);
 
 // --- departure board ---
-void buildBoard(World& w);
+// Frees every line of the board, the spare one too, without drawing.
+void clearBoard(World& w);
 void drawBoard(World& w);
 void compactBoard(World& w);
 void trainDeparted(World& w, int stationIndex, std::string_view trainNumber);
@@ -105,13 +106,6 @@ std::string continuationOf(const World& w, std::string_view trainNumber);
 // route: a set already runs as that train.
 bool trainInService(const World& w, std::string_view number);
 void writeTrainsetPlan(World& w);
-void placeTrainsets(World& w);
-// Puts a train on a station track as start-up does: occupied, stage 'D' ('A' when it passes
-// the station), drawn, and a 'P' record in the protocol.
-void placeStandingTrain(World& w, int elementId, std::string_view trainNumber);
-// A platform track of the station that holds no train and that the train can leave towards
-// its next stop; 0 when there is none.
-int freeTrackFor(World& w, int station, std::string_view trainNumber);
 
 // --- information windows ---
 void stationTrackWindow(World& w, int elementId);

@@ -1,5 +1,6 @@
 // Traffic simulation: movement through station sections and over the open line, the
-// running-time rule, the departure sequence, depot runs and the protocol file.
+// running-time rule, the departure sequence, start-up's trains, depot runs and the protocol
+// file.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +92,19 @@ void startReadyTrain(World& w, int slot, int startSignalId);
 void showReadiness(World& w, int elementId);
 // The readiness window's text after the train number: " (NJ) bude pohotovy do 2 minut".
 std::string readinessText(const World& w, const StationTrack& t);
+
+// --- start-up's trains ---
+// Puts the trainsets of the start hour on their station tracks.
+void placeTrainsets(World& w);
+// Puts a train on a station track as start-up does: occupied, stage 'D' ('A' when it passes
+// the station), drawn, and a 'P' record in the protocol.
+void placeStandingTrain(World& w, int elementId, std::string_view trainNumber);
+// A platform track of the station that holds no train and that the train can leave towards
+// its next stop; 0 when there is none.
+int freeTrackFor(World& w, int station, std::string_view trainNumber);
+// The standing trains' departure times and the departure board's first lines; a set standing
+// at its train's destination runs on as its next train.
+void buildBoard(World& w);
 
 // --- depot runs ---
 void initDepotRuns(World& w);
