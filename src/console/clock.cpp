@@ -5,6 +5,8 @@
 // The readouts lie above y = 80, where the pointer's vertical range never lets it go, so they
 // are drawn without hiding the pointer.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "console/world.h"
@@ -29,15 +31,14 @@ void waitForKeyOrButton(World& w) {
 
 void advanceClock(World& w) {
     ConsoleState& c = w.console;
-    const RealTime reading = w.pc->now();
-    uint16_t now = uint16_t(reading.hundredths);
+    const int32_t reading = w.pc->hundredthsOfDay();
+    uint16_t now = uint16_t(reading % 100);
     // Unsigned on purpose: when the real clock has begun a new second the hundredths are
     // smaller than the reference, the difference wraps to a large value and a tick follows.
     uint16_t difference = uint16_t(now - c.tickReference);
     const bool tick = difference >= ticksEvery;
     if (tick) c.tickReference = now;
-    const int32_t second = (reading.hour * 60 + reading.minute) * 60 + reading.second;
-    c.nextTickAt = second * 100 + std::min(c.tickReference + ticksEvery, 100);
+    c.nextTickAt = reading - now + std::min(c.tickReference + ticksEvery, 100);
     if (!tick) return;
     c.simTime += c.speedFactor;
     drawClock(w);
@@ -45,6 +46,18 @@ void advanceClock(World& w) {
 }
 
 namespace {
+
+// 0..99 as two digits, from a table: the time of day's readout takes three at nearly every tick.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[std::size_t(2 * i)] = char('0' + i / 10);
+        t[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+void putTwoDigits(char* at, int value) { std::memcpy(at, digitPairs.data() + 2 * value, 2); }
 
 // A readout's text on its bar. At the higher speeds the time of day changes at nearly every
 // tick, far more often than a window shows it or a snapshot takes it, so the framebuffer gets
@@ -79,10 +92,14 @@ void drawClock(World& w) {
     const SimTime second = c.simTime / tenthsPerSecond;
     const int seconds = second % 60;
     if (seconds != c.lastDrawnSecond) {
-        const int minutes = second / 60 % 60, hours = second / 3600 % 24;
+        const int minute = second / 60;
         g.setColor(LightGreen);
-        const char text[8] = {char('0' + hours / 10), char('0' + hours % 10), ':', char('0' + minutes / 10),
-                              char('0' + minutes % 10), ':', char('0' + seconds / 10), char('0' + seconds % 10)};
+        char text[8];
+        putTwoDigits(text, minute / 60 % 24);
+        text[2] = ':';
+        putTwoDigits(text + 3, minute % 60);
+        text[5] = ':';
+        putTwoDigits(text + 6, seconds);
         drawReadout(w, 0, 3, 3, 70, 15, 6, 6, std::string_view(text, sizeof text));
         c.lastDrawnSecond = uint8_t(seconds);
     }

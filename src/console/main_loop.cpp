@@ -207,6 +207,15 @@ int32_t quietUntil(const World& w) {
     return c.nextTickAt;
 }
 
+// A tick before anything is due, without input, moves the clock and nothing else: every step
+// after it would find nothing to do. The training aids and the train graph follow the clock on
+// their own, and the checked mode checks every pass, so their passes go the whole way.
+bool onlyTheClockMoves(World& w) {
+    const ConsoleState& c = w.console;
+    return c.scanMode == ScanMode::WhenDue && c.operatorMode == NoAction && !c.aids && !w.graphScreen.shown &&
+           !c.saveRequested && !c.quitRequested && nextDue(w) > c.simTime && !w.pc->keyPressed();
+}
+
 // One pass of the main loop; the order of the steps is the order in which the railway acts.
 void mainLoopPass(World& w) {
     ConsoleState& c = w.console;
@@ -220,6 +229,11 @@ void mainLoopPass(World& w) {
     }
     advanceClock(w);
     advanceDate(w);
+    if (onlyTheClockMoves(w)) {
+        w.pc->promiseQuietUntil(c.nextTickAt);
+        w.pc->pass(c.simTime != before);
+        return;
+    }
     runExercise(w);
     const bool full = c.scanMode == ScanMode::Full;
     if (full) {

@@ -315,18 +315,19 @@ void Graphics::keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, 
         return;
     }
     Readout& r = readouts_[slot];
+    ReadoutLook& k = r.look;
     // The new bar covers a kept readout of the slot with the same bar, text and all; nothing
     // has been drawn over that since, or it would have been drawn then.
-    const bool sameBar = r.kept && r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2;
+    const bool sameBar = r.kept && k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2;
     if (!sameBar) {
         if (r.kept) drawReadout(r);
         touch(x1, y1, x2, y2);
-        r.x1 = x1, r.y1 = y1, r.x2 = x2, r.y2 = y2;
+        k.x1 = x1, k.y1 = y1, k.x2 = x2, k.y2 = y2;
     }
     r.kept = true;
-    r.textX = textX, r.textY = textY;
-    r.colour = colour_, r.fillPattern = fillPattern_, r.fillColour = fillColour_;
-    r.font = font_, r.fontSize = fontSize_;
+    k.textX = textX, k.textY = textY;
+    k.colour = colour_, k.fillPattern = fillPattern_, k.fillColour = fillColour_;
+    k.font = font_, k.fontSize = fontSize_;
     r.length = uint8_t(text.size());
     std::memcpy(r.text, text.data(), text.size());
     deferred_ = true;
@@ -335,7 +336,7 @@ void Graphics::keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, 
 void Graphics::touchKept(int x1, int y1, int x2, int y2) {
     bool kept = false;
     for (Readout& r : readouts_) {
-        if (r.kept && x1 <= r.x2 && r.x1 <= x2 && y1 <= r.y2 && r.y1 <= y2) drawReadout(r);
+        if (r.kept && x1 <= r.look.x2 && r.look.x1 <= x2 && y1 <= r.look.y2 && r.look.y1 <= y2) drawReadout(r);
         kept = kept || r.kept;
     }
     deferred_ = kept;
@@ -344,13 +345,14 @@ void Graphics::touchKept(int x1, int y1, int x2, int y2) {
 void Graphics::drawReadout(Readout& r) {
     r.kept = false;
     const int colour = colour_, pattern = fillPattern_, fill = fillColour_, font = font_, size = fontSize_;
-    colour_ = r.colour;
-    fillPattern_ = r.fillPattern;
-    fillColour_ = r.fillColour;
-    font_ = r.font;
-    fontSize_ = r.fontSize;
-    bar(r.x1, r.y1, r.x2, r.y2);
-    outText(r.textX, r.textY, std::string_view(r.text, r.length));
+    const ReadoutLook& k = r.look;
+    colour_ = k.colour;
+    fillPattern_ = k.fillPattern;
+    fillColour_ = k.fillColour;
+    font_ = k.font;
+    fontSize_ = k.fontSize;
+    bar(k.x1, k.y1, k.x2, k.y2);
+    outText(k.textX, k.textY, std::string_view(r.text, r.length));
     colour_ = colour;
     fillPattern_ = pattern;
     fillColour_ = fill;
@@ -388,17 +390,17 @@ void Graphics::outBitmapText(int x, int y, std::string_view text) {
     }
 }
 
-const Graphics::GlyphPixels& Graphics::glyphPixels(int index) {
-    StrokedSize* sized = nullptr;
+Graphics::StrokedSize& Graphics::strokedSize() {
     for (StrokedSize& k : strokedSizes_)
-        if (k.font == font_ && k.size == fontSize_) sized = &k;
+        if (k.font == font_ && k.size == fontSize_) return k;
+    strokedSizes_.push_back({font_, fontSize_, std::vector<GlyphPixels>(std::size_t(strokeFont(font_)->data->glyphCount))});
+    return strokedSizes_.back();
+}
+
+const Graphics::GlyphPixels& Graphics::glyphPixels(StrokedSize& sized, int index) {
     const StrokeFont& f = *strokeFont(font_);
     const StrokeFontData& d = *f.data;
-    if (!sized) {
-        strokedSizes_.push_back({font_, fontSize_, std::vector<GlyphPixels>(std::size_t(d.glyphCount))});
-        sized = &strokedSizes_.back();
-    }
-    GlyphPixels& cached = sized->glyphs[std::size_t(index)];
+    GlyphPixels& cached = sized.glyphs[std::size_t(index)];
     if (cached.known) return cached;
     cached.known = true;
     // The strokes as they would be drawn at (0, 0), line by line.
@@ -432,6 +434,9 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(int index) {
         cached.bottom = std::max(cached.bottom, int(dy));
         cached.offsets.push_back(int32_t(dy) * width + dx);
     }
+    // Strokes meet and cross: a pixel two of them set is set once, in one colour either way.
+    std::sort(cached.offsets.begin(), cached.offsets.end());
+    cached.offsets.erase(std::unique(cached.offsets.begin(), cached.offsets.end()), cached.offsets.end());
     return cached;
 }
 
@@ -439,10 +444,11 @@ void Graphics::outStrokedText(int x, int y, std::string_view text) {
     const StrokeFont& f = *strokeFont(font_);
     const StrokeFontData& d = *f.data;
     const StrokeScale s = strokeScale(f, fontSize_);
+    StrokedSize& sized = strokedSize();
     for (unsigned char c : text) {
         int index = int(c) - d.firstChar;
         if (index < 0 || index >= d.glyphCount) continue;
-        const GlyphPixels& glyph = glyphPixels(index);
+        const GlyphPixels& glyph = glyphPixels(sized, index);
         if (x + glyph.left >= 0 && x + glyph.right < width && y + glyph.top >= 0 && y + glyph.bottom < height) {
             uint8_t* origin = pixels_.data() + y * width + x;
             for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);

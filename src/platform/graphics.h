@@ -112,9 +112,8 @@ public:
         // The readout of the last tick in the same place and style takes the new text only.
         if (slot >= 0 && slot < readoutSlots) {
             Readout& r = readouts_[slot];
-            if (r.kept && r.x1 == x1 && r.y1 == y1 && r.x2 == x2 && r.y2 == y2 && r.textX == textX && r.textY == textY &&
-                r.colour == colour_ && r.fillPattern == fillPattern_ && r.fillColour == fillColour_ && r.font == font_ &&
-                r.fontSize == fontSize_ && text.size() == r.length) {
+            const ReadoutLook look{x1, y1, x2, y2, textX, textY, colour_, fillPattern_, fillColour_, font_, fontSize_};
+            if (r.kept && text.size() == r.length && std::memcmp(&look, &r.look, sizeof look) == 0) {
                 std::memcpy(r.text, text.data(), text.size());
                 return;
             }
@@ -124,10 +123,14 @@ public:
 
 private:
     void keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);
-    struct Readout {
-        bool kept = false;
+    // Where a readout lies and how it is drawn: all ints, compared as one block.
+    struct ReadoutLook {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0, textX = 0, textY = 0;
         int colour = 0, fillPattern = 0, fillColour = 0, font = 0, fontSize = 0;
+    };
+    struct Readout {
+        bool kept = false;
+        ReadoutLook look;
         uint8_t length = 0;
         char text[24] = {};
     };
@@ -145,7 +148,9 @@ private:
         int font = 0, size = 0;
         std::vector<GlyphPixels> glyphs;  // by index in the font's glyph table
     };
-    const GlyphPixels& glyphPixels(int index);
+    // The glyphs of the current font and size; looked up once a text.
+    StrokedSize& strokedSize();
+    const GlyphPixels& glyphPixels(StrokedSize& sized, int index);
 
     // Draws the kept readouts that the area x1..x2 x y1..y2 (inclusive) overlaps, before
     // anything else is drawn there or read from there.

@@ -140,6 +140,8 @@ RealTime HeadlessPlatform::now() {
     return RealTime{int(t / 3600000), int(t / 60000 % 60), int(t / 1000 % 60), int(t / 10 % 100)};
 }
 
+int32_t HeadlessPlatform::hundredthsOfDay() { return int32_t(ms_ % msPerDay / 10); }
+
 CalendarDate HeadlessPlatform::today() {
     return civilFromDays(daysFromCivil(date_.year, date_.month, date_.day) + ms_ / msPerDay);
 }

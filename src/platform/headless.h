@@ -52,6 +52,7 @@ public:
 
     void tone(int hz, int ms) override;
     RealTime now() override;
+    int32_t hundredthsOfDay() override;
     CalendarDate today() override;
     void clockState(CalendarDate& date, int64_t& ms) override {
         date = date_;

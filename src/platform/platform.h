@@ -79,6 +79,12 @@ public:
     // The PC's real-time clock and date.
     virtual RealTime now() = 0;
     virtual CalendarDate today() = 0;
+    // The same clock read as hundredths since midnight, as the main loop's clock reads it on
+    // every pass.
+    virtual int32_t hundredthsOfDay() {
+        const RealTime t = now();
+        return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+    }
 
     // Called once per pass of every polling loop (main loop, title, parameters, profile):
     // the window presents the framebuffer and pumps events, the headless runner advances its

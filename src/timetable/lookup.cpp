@@ -95,14 +95,17 @@ uint64_t numberKey(std::string_view number) {
 std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber) {
     TimetableState& tt = w.tt;
     if (!tt.fileRead) loadTimetable(w);
-    if (tt.fileKeys.size() != tt.fileRecords.size()) {
-        tt.fileKeys.clear();
-        for (const TimetableRecord& r : tt.fileRecords) tt.fileKeys.push_back(numberKey(r.trainNumber.view()));
+    if (tt.fileIndex.size() != tt.fileRecords.size()) {
+        tt.fileIndex.clear();
+        for (std::size_t i = 0; i < tt.fileRecords.size(); ++i)
+            tt.fileIndex.emplace_back(numberKey(tt.fileRecords[i].trainNumber.view()), uint32_t(i));
+        std::sort(tt.fileIndex.begin(), tt.fileIndex.end());
     }
     const uint64_t key = numberKey(trainNumber);
-    for (std::size_t i = 0; i < tt.fileKeys.size(); ++i) {
-        const TimetableRecord& r = tt.fileRecords[i];
-        if (tt.fileKeys[i] == key && r.trainNumber.view() == trainNumber) {
+    auto at = std::lower_bound(tt.fileIndex.begin(), tt.fileIndex.end(), std::make_pair(key, uint32_t(0)));
+    for (; at != tt.fileIndex.end() && at->first == key; ++at) {
+        const TimetableRecord& r = tt.fileRecords[at->second];
+        if (r.trainNumber.view() == trainNumber) {
             tt.lastLookup = r;
             tt.lastLookupFound = true;
             return r;

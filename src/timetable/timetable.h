@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/types.h"
@@ -54,9 +55,11 @@ struct TimetableState {
     // KVA.GVD as read by the first lookup, in file order; lookups scan it like the file.
     std::vector<TimetableRecord> fileRecords;
     bool fileRead = false;
-    // The records' train numbers packed one word each, for the lookup's scan: a thirtieth of
-    // the memory the records take. Made afresh whenever their number differs from the records'.
-    std::vector<uint64_t> fileKeys;
+    // The records' train numbers packed one word each with the record's place in the file,
+    // sorted by number and, for one number, in file order, so that a lookup finds the first
+    // record of a number as the scan of the file would. Made afresh whenever their number
+    // differs from the records'.
+    std::vector<std::pair<uint64_t, uint32_t>> fileIndex;
     BoardLine departureBoard[boardSlots + 1];
     CirculationDate circulationDate;
 };
