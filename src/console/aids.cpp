@@ -6,6 +6,7 @@
 
 #include "console/hit_tables.h"
 #include "console/world.h"
+#include "messages/question_box.h"
 
 namespace {
 
@@ -108,10 +109,8 @@ void refreshCountdowns(World& w) {
 }
 
 void eraseQuitPrompt(World& w) {
-    Graphics& g = w.gfx();
     w.pc->hidePointer();
-    g.setFillStyle(EmptyFill, Black);
-    g.bar(quitX, quitY, quitX + 120, quitY + 45);
+    eraseQuestionBox(w.gfx(), quitX, quitY);
     w.pc->showPointer();
 }
 
@@ -174,26 +173,10 @@ void refreshAids(World& w) {
 }
 
 void showQuitPrompt(World& w) {
-    const int X = quitX, Y = quitY;
     Graphics& g = w.gfx();
     w.pc->hidePointer();
     g.setLineStyle(SolidLine);
-    g.setTextStyle(SmallFont, 4);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.bar(X, Y, X + 120, Y + 45);
-    g.setColor(White);
-    g.rectangle(X, Y, X + 120, Y + 45);
-    g.outText(X + 5, Y + 2, "Ukoncit program?");
-    g.setColor(Black);
-    g.setFillStyle(SolidFill, Green);
-    g.bar(X + 20, Y + 25, X + 55, Y + 40);
-    g.rectangle(X + 20, Y + 25, X + 55, Y + 40);
-    g.setFillStyle(SolidFill, Red);
-    g.bar(X + 70, Y + 25, X + 105, Y + 40);
-    g.rectangle(X + 70, Y + 25, X + 105, Y + 40);
-    g.setColor(White);
-    g.outText(X + 30, Y + 27, "ANO");
-    g.outText(X + 80, Y + 27, "NIE");
+    drawQuestionBox(g, quitX, quitY, "Ukoncit program?");
     w.pc->showPointer();
     w.console.quitPromptOpen = true;
 }
@@ -201,14 +184,11 @@ void showQuitPrompt(World& w) {
 bool serveQuitPrompt(World& w) {
     ConsoleState& c = w.console;
     if (!c.quitPromptOpen || c.operatorMode != 1) return false;
-    const int x = c.pointerX, y = c.pointerY;
-    const bool inRow = quitY + 25 < y && y < quitY + 40;
-    const bool yes = inRow && quitX + 20 < x && x < quitX + 55;
-    const bool no = inRow && quitX + 70 < x && x < quitX + 105;
-    if (!yes && !no) return false;
+    const Answer answer = answerAt(c.pointerX, c.pointerY, quitX, quitY);
+    if (answer == Answer::None) return false;
     eraseQuitPrompt(w);
     c.quitPromptOpen = false;
     c.operatorMode = 0;
-    if (yes) c.quitRequested = true;
+    if (answer == Answer::Yes) c.quitRequested = true;
     return true;
 }

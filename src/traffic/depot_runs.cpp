@@ -4,6 +4,7 @@
 
 #include "console/world.h"
 #include "layout/diagram.h"
+#include "messages/question_box.h"
 #include "traffic/depot_tables.h"
 
 namespace {
@@ -31,10 +32,8 @@ void aim(World& w, int depot, int entry) {
 
 void erasePrompt(World& w, int depot) {
     const DepotConstants& c = depots[depot];
-    Graphics& g = w.gfx();
     w.pc->hidePointer();
-    g.setFillStyle(EmptyFill, Black);
-    g.bar(c.promptX, c.promptY, c.promptX + 120, c.promptY + 45);
+    eraseQuestionBox(w.gfx(), c.promptX, c.promptY);
     w.pc->showPointer();
 }
 
@@ -117,17 +116,13 @@ void serveDepotPrompt(World& w, int depot) {
     }
 
     if (!d.depotPromptOpen || w.console.operatorMode != 1) return;
-    const int x = w.console.pointerX, y = w.console.pointerY;
-    const int X = c.promptX, Y = c.promptY;
-    const bool inRow = Y + 25 < y && y < Y + 40;
-    const bool yes = inRow && X + 20 < x && x < X + 55;
-    const bool no = inRow && X + 70 < x && x < X + 105;
-    if (!yes && !no) return;
+    const Answer answer = answerAt(w.console.pointerX, w.console.pointerY, c.promptX, c.promptY);
+    if (answer == Answer::None) return;
 
     erasePrompt(w, depot);
     d.depotPromptOpen = false;
     w.console.operatorMode = 0;
-    if (no) {
+    if (answer == Answer::No) {
         d.depotRunDue = now / tenthsPerMinute + 2;
         return;
     }
@@ -148,26 +143,9 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
     const DepotConstants* c = &depots[0];
     for (const DepotConstants& k : depots)
         if (code == k.promptCode) c = &k;
-    const int X = c->promptX, Y = c->promptY;
-    Graphics& g = w.gfx();
     w.pc->hidePointer();
-    g.setTextStyle(SmallFont, 4);
-    g.setFillStyle(SolidFill, DarkGray);
-    g.bar(X, Y, X + 120, Y + 45);
-    g.setColor(White);
-    g.rectangle(X, Y, X + 120, Y + 45);
-    g.outText(X + 5, Y + 2,
-              "Depo " + std::string(code) + ": " + std::string(trainNumber) + " (" + std::string(code) + ")");
-    g.setColor(Black);
-    g.setFillStyle(SolidFill, Green);
-    g.bar(X + 20, Y + 25, X + 55, Y + 40);
-    g.rectangle(X + 20, Y + 25, X + 55, Y + 40);
-    g.setFillStyle(SolidFill, Red);
-    g.bar(X + 70, Y + 25, X + 105, Y + 40);
-    g.rectangle(X + 70, Y + 25, X + 105, Y + 40);
-    g.setColor(White);
-    g.outText(X + 30, Y + 27, "ANO");
-    g.outText(X + 80, Y + 27, "NIE");
+    drawQuestionBox(w.gfx(), c->promptX, c->promptY,
+                    "Depo " + std::string(code) + ": " + std::string(trainNumber) + " (" + std::string(code) + ")");
     w.pc->showPointer();
 }
 
