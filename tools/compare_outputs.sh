@@ -58,7 +58,10 @@ record() {
         shift
         local dir="$out/snap/$name"
         mkdir -p "$dir"
-        cp "$data"/KVA.* "$dir/"
+        # The six compiled files only: a KVA.SUP left in the data folder by a run started there
+        # would otherwise start every scenario with that run's trainset plan.
+        local f
+        for f in KVA.STU KVA.TRU KVA.NAV KVA.DOK KVA.ZTB KVA.GVD; do cp "$data/$f" "$dir/"; done
         cat >"$dir/script.txt"
         (cd "$dir" && "$build/stavadlo" --headless -C . --now 2001-06-10T08:00:00 "$@" \
             --script script.txt >stdout.txt 2>&1; echo "exit $?" >>stdout.txt) || true
