@@ -50,17 +50,14 @@ void redrawFromState(World& w) {
         if (!L.stationTracks[i].trainNumber.empty()) drawStandingTrain(w, L.stationTracks[i].elementId);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state != 'S') drawSignal(w, i);
-    drawLineDirections(w);
-    for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k);
+    drawLineDirections(w, w.ilk.lineDirections);
+    for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k, w.ilk.lineDirections);
     // The number of a train approaching on its entry route stands at the route's target.
-    const RouteDefinition buffer = w.ilk.routeBuffer;
     for (int i = 1; i <= setRouteSlots; ++i) {
         const SetRoute& r = w.ilk.setRoutes[i];
         if (!isEntrySignal(r.startId) || r.trainNumber.empty()) continue;
-        w.ilk.routeBuffer = r;
-        drawEntryTrainNumber(w);
+        drawEntryTrainNumber(w, r.routeTarget, r.trainNumber.view());
     }
-    w.ilk.routeBuffer = buffer;
     for (char kind : {'A', 'C'}) {
         bool running = false;
         for (int i = 1; i <= releaseTimerSlots; ++i) running = running || w.ilk.releaseTimers[i].kind == kind;

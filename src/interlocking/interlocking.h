@@ -8,6 +8,7 @@
 
 #include "common/element_ids.h"
 #include "common/types.h"
+#include "layout/layout.h"
 #include "platform/files.h"
 
 struct World;
@@ -15,7 +16,6 @@ struct LayoutTables;
 
 inline constexpr int setRouteSlots = 20;
 inline constexpr int releaseTimerSlots = 20;
-inline constexpr int lineCount = 10;
 
 inline constexpr std::size_t routeRecordSize = 25;
 
@@ -48,7 +48,7 @@ struct WrongDirectionNote {
 struct InterlockingState {
     SetRoute setRoutes[setRouteSlots + 1];
     RouteDefinition routeBuffer;
-    char lineDirections[lineCount + 1] = {0, '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    LineDirections lineDirections = {0, '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
     uint8_t clickCount = 0;
     uint8_t selectedStart = 0;
     uint8_t selectedEnd = 0;

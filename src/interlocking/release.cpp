@@ -163,7 +163,7 @@ RouteRefusal cancelRoute(World& w, int start) {
         LineSection& line = w.layout.lineSections[k];
         setLineState(w.layout, line, 'V');
         line.trainNumber.clear();
-        drawLineTrainList(w, k);
+        drawLineTrainList(w, k, w.ilk.lineDirections);
     }
     route.routeTarget = 0;
     std::memset(route.pathSections, 0, sizeof route.pathSections);
@@ -193,7 +193,7 @@ void expireTimer(World& w, int slot) {
     releaseLines(w, slot);
     const char kind = t.kind;
     freeTimer(t);
-    drawLineDirections(w);
+    drawLineDirections(w, w.ilk.lineDirections);
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
 }
 
@@ -216,7 +216,7 @@ RouteRefusal restoreRoute(World& w, int start) {
     route.endId = timer.endId;
     std::memcpy(route.pathSections, timer.sections, sizeof route.pathSections);
     setSignal(w, start, 'V');
-    drawLineDirections(w);
+    drawLineDirections(w, w.ilk.lineDirections);
 
     // The train number and the target come back before the waiting train is started, so that
     // an entry train's number is written at the route's target like on a fresh route.

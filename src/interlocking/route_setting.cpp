@@ -150,7 +150,7 @@ bool establishRoute(World& w) {
         drawTrackSection(w, s);
     }
     setSignal(w, start, 'V');
-    drawLineDirections(w);
+    drawLineDirections(w, w.ilk.lineDirections);
     if (isExitSignal(start)) startReadyTrain(w, slot, start);
     if (isEntrySignal(start)) scheduleEntryTrain(w);
     return true;
@@ -279,5 +279,5 @@ void scheduleEntryTrain(World& w) {
         setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
     setFreeTime(w.layout, line, now + clearingTime(line.length, train.trainLength, train.maxSpeed));
     w.ilk.routeBuffer = route;
-    drawEntryTrainNumber(w);
+    drawEntryTrainNumber(w, route.routeTarget, route.trainNumber.view());
 }

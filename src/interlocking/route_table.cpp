@@ -184,7 +184,7 @@ void reserveRouteLine(World& w, const SetRoute& route) {
     LineSection& line = w.layout.lineSections[k];
     setLineState(w.layout, line, 'Z');
     line.trainNumber = route.trainNumber;
-    drawLineTrainList(w, k);
+    drawLineTrainList(w, k, w.ilk.lineDirections);
 }
 
 TrainNumber trainAtStart(World& w, int startId) {

@@ -289,7 +289,7 @@ void showTrackNumber(World& w, int trackSection, bool visible) {
     }
 }
 
-void drawLineTrainList(World& w, int lineSection) {
+void drawLineTrainList(World& w, int lineSection, const LineDirections& directions) {
     int line = lineOfSection(lineSection);
     if (line == 0 || !lineGroups[line].hasList) return;
     const LineGroup& group = lineGroups[line];
@@ -298,7 +298,7 @@ void drawLineTrainList(World& w, int lineSection) {
     for (int i = 0; i < 3; ++i)
         if (group.sections[i] != 0) e[i] = w.layout.lineSections[group.sections[i]].trainNumber.view();
     // The list runs in the direction of travel: the train that will arrive first comes first.
-    if (w.ilk.lineDirections[line] == 'P') std::swap(e[0], e[2]);
+    if (directions[line] == 'P') std::swap(e[0], e[2]);
     // A train occupying two sections at once is listed once; the gaps close upwards.
     if (e[1] == e[2]) e[2] = {};
     if (e[0] == e[1]) e[1] = {};
@@ -314,22 +314,20 @@ void drawLineTrainList(World& w, int lineSection) {
         if (!e[i].empty()) writeSmall(g, LightCyan, x + 35 - smallCharWidth * int(e[i].size()), y - 6 + 10 * i, e[i]);
 }
 
-void drawEntryTrainNumber(World& w) {
-    const RouteDefinition& route = w.ilk.routeBuffer;
-    // Only entry routes end on a track section; an exit route's target names a line section.
-    if (route.routeTarget < 1 || route.routeTarget > trackSectionCount) return;
-    const TrackSection& s = w.layout.trackSections[route.routeTarget];
+void drawEntryTrainNumber(World& w, int routeTarget, std::string_view trainNumber) {
+    if (routeTarget < 1 || routeTarget > trackSectionCount) return;
+    const TrackSection& s = w.layout.trackSections[routeTarget];
     Graphics& g = w.gfx();
     PointerHidden hidden(*w.pc);
-    writeTrainNumberAt(g, s, route.trainNumber.view(), Green);
+    writeTrainNumberAt(g, s, trainNumber, Green);
 }
 
-void drawLineDirections(World& w) {
+void drawLineDirections(World& w, const LineDirections& directions) {
     Graphics& g = w.gfx();
     PointerHidden hidden(*w.pc);
     for (const DirectionBox& b : directionBoxes) {
         clearBox(g, b.x1, b.y1, b.x2, b.y2);
-        char flag = w.ilk.lineDirections[b.flag];
+        char flag = directions[b.flag];
         if (flag != 'L' && flag != 'P') continue;
         const char glyph = flag == 'L' ? b.glyphL : b.glyphP;
         g.setColor(LightGreen);

@@ -15,6 +15,11 @@ inline constexpr int simulatedLineSections = 24;
 inline constexpr int signalCount = 86;
 inline constexpr int stationTrackCount = 53;
 inline constexpr int stationCount = 11;          // 10 and 11 are the depots dLH and dKO
+// The lines between the stations, each a chain of line sections.
+inline constexpr int lineCount = 10;
+// Each line's direction of travel as the interlocking has claimed it ('L', 'P'; '0' none),
+// indexed by line 1..lineCount.
+using LineDirections = char[lineCount + 1];
 // Longer than the whole railway; the running-time rule multiplies lengths, so the loader and
 // the data compiler both bound a section's length by it.
 inline constexpr int32_t longestSection = 100000;

@@ -134,7 +134,7 @@ void serveDepotPrompt(World& w, int depot) {
     setOccupyTime(L, L.lineSections[c.stationEndSection], now + depotLineRunTime);
     setFreeTime(L, depotEnd, now + depotLineRunTime + 10 * tenthsPerSecond);
     w.ilk.lineDirections[c.line] = 'L';
-    drawLineDirections(w);
+    drawLineDirections(w, w.ilk.lineDirections);
     addTrainToBoard(w, c.boardElement);
     aim(w, depot, d.nextDepotRun + 1);
 }

@@ -106,7 +106,7 @@ void enterLineSection(World& w, int i) {
                             setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(s.length, v));
                         setFreeTime(w.layout, s, now + clearingTime(s.length, train->trainLength, v));
                         w.ilk.routeBuffer = route;
-                        drawEntryTrainNumber(w);
+                        drawEntryTrainNumber(w, route.routeTarget, route.trainNumber.view());
                     }
                 }
             }
@@ -140,8 +140,8 @@ void clearLineSection(World& w, int i) {
             if (lineOfSection(k) == line && w.layout.lineSections[k].state != 'V') empty = false;
         if (empty) flag = '0';
     }
-    drawLineDirections(w);
-    drawLineTrainList(w, i);
+    drawLineDirections(w, w.ilk.lineDirections);
+    drawLineTrainList(w, i, w.ilk.lineDirections);
 }
 
 // A train stands when its section's tail time is idle (at an entry signal, or held where it

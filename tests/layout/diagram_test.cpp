@@ -371,7 +371,7 @@ TEST_F(Diagram, LineTrainListOrdersByDirectionAndListsEachTrainOnce) {
         for (std::size_t i = 0; i < c.numbers.size(); ++i)
             w().layout.lineSections[firstSection[c.line] + int(i)].trainNumber = c.numbers[i];
         w().ilk.lineDirections[c.line] = c.direction;
-        drawLineTrainList(w(), c.drawnSection);
+        drawLineTrainList(w(), c.drawnSection, w().ilk.lineDirections);
 
         auto ref = reference();
         Graphics& r = ref->gfx();
@@ -393,7 +393,7 @@ TEST_F(Diagram, LineTrainListOrdersByDirectionAndListsEachTrainOnce) {
 TEST_F(Diagram, DepotLinesHaveNoTrainList) {
     for (int k : {21, 22, 23, 24, 25, 26, 0}) {
         if (k >= 1 && k <= 26) w().layout.lineSections[k].trainNumber = "1001";
-        drawLineTrainList(w(), k);
+        drawLineTrainList(w(), k, w().ilk.lineDirections);
     }
     EXPECT_TRUE(screenIsBlack());
 }
@@ -403,9 +403,7 @@ TEST_F(Diagram, DepotLinesHaveNoTrainList) {
 TEST_F(Diagram, EntryTrainNumberIsWrittenInGreenEndingAt40) {
     track(23, 'Z', 476, 346, 520, 346);
     paint(476, 342, 516, 350, White);
-    w().ilk.routeBuffer.routeTarget = 23;
-    w().ilk.routeBuffer.trainNumber = "8102";
-    drawEntryTrainNumber(w());
+    drawEntryTrainNumber(w(), 23, "8102");
     EXPECT_EQ(count(476 + 40 - 26, 342, 516, 350, White), 0) << "the number's box is cleared";
     {
         auto ref = reference();
@@ -424,9 +422,7 @@ TEST_F(Diagram, EntryTrainNumberIsWrittenInGreenEndingAt40) {
 }
 
 TEST_F(Diagram, EntryTrainNumberOfAnExitRouteDrawsNothing) {
-    w().ilk.routeBuffer.routeTarget = 201;  // line section 1
-    w().ilk.routeBuffer.trainNumber = "8102";
-    drawEntryTrainNumber(w());
+    drawEntryTrainNumber(w(), 201, "8102");  // line section 1
     EXPECT_TRUE(screenIsBlack());
 }
 
@@ -444,7 +440,7 @@ TEST_F(Diagram, DirectionArrowsFollowTheFlags) {
         SCOPED_TRACE(std::string(1, flag));
         for (const Box& b : boxes) paint(b.x1, b.y1, b.x2, b.y2, White);
         for (int i = 1; i <= lineCount; ++i) w().ilk.lineDirections[i] = flag;
-        drawLineDirections(w());
+        drawLineDirections(w(), w().ilk.lineDirections);
 
         auto ref = reference();
         ref->gfx().setColor(LightGreen);
@@ -491,15 +487,14 @@ TEST_F(Diagram, EveryOperationShowsThePointerAgain) {
     w().layout.lineSections[1].y[0] = 10;
     signal(1, 1, 'L', 'S', 100, 100);
     stationTrack(1, 101, 1, 'D', "8102", 'D');
-    w().ilk.routeBuffer.routeTarget = 1;
     drawTrackSection(w(), 1);
     drawLineSection(w(), 1);
     drawSignal(w(), 1);
     drawStandingTrain(w(), 101);
     showTrackNumber(w(), 1, true);
-    drawLineTrainList(w(), 1);
-    drawEntryTrainNumber(w());
-    drawLineDirections(w());
+    drawLineTrainList(w(), 1, w().ilk.lineDirections);
+    drawEntryTrainNumber(w(), 1, "");
+    drawLineDirections(w(), w().ilk.lineDirections);
     drawStaticDiagram(w());
     EXPECT_TRUE(pc_.pointerVisible());
     pc_.hidePointer();
