@@ -85,7 +85,7 @@ void takeUpSession(World& w, const SavedSession& s, bool autoDispatch) {
     w.console.simDay = s.console.simDay;
     w.console.simMonth = s.console.simMonth;
     w.console.simYear = s.console.simYear;
-    loadLayout(w);
+    loadLayout(*w.pc, w.layout);
     applySession(w, s);
     // KVA.SUP as the saved run's start-up wrote it.
     writeTrainsetPlan(w);

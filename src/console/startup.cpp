@@ -80,7 +80,7 @@ void startAfresh(World& w, const StartOptions& options) {
     }
 
     // The layout is read and drawn with the start date known, then the buttons beside it.
-    loadLayout(w);
+    loadLayout(*w.pc, w.layout);
     drawButtonPanel(w);
 
     // A fresh shift: speed 1, nothing selected, every line without a direction, no prompt

@@ -8,6 +8,7 @@
 #include "exercise/exercise.h"
 #include "interlocking/interlocking.h"
 #include "interlocking/route_geography.h"
+#include "layout/diagram.h"
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "timetable/timetable.h"
@@ -29,5 +30,6 @@ struct World {
 
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }
+    operator DiagramView() const { return {pc, layout}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
 };

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/element_ids.h"
-#include "console/world.h"
+#include "platform/platform.h"
 #include "platform/pointer.h"
 
 namespace {
@@ -171,6 +171,8 @@ void writeTrainNumberAt(Graphics& g, const TrackSection& s, std::string_view num
 
 }  // namespace
 
+Graphics& DiagramView::gfx() const { return pc->gfx(); }
+
 int lineOfSection(int lineSection) {
     for (int line = 1; line <= lineCount; ++line)
         for (int s : lineGroups[line].sections)
@@ -180,24 +182,24 @@ int lineOfSection(int lineSection) {
 
 // A section whose first point is absent draws nothing: its lines would start wherever the
 // previous drawing left the pen.
-void drawTrackSection(World& w, int index) {
+void drawTrackSection(DiagramView d, int index) {
     if (index < 1 || index > trackSectionCount) return;
-    const TrackSection& s = w.layout.trackSections[index];
+    const TrackSection& s = d.layout.trackSections[index];
     if (!present(s.x1, s.y1)) return;
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     g.setColor(trackSectionColour(s.state));
     g.moveTo(s.x1, s.y1);
     if (present(s.x2, s.y2)) g.lineTo(s.x2, s.y2);
     if (present(s.x3, s.y3)) g.lineTo(s.x3, s.y3);
 }
 
-void drawLineSection(World& w, int index) {
+void drawLineSection(DiagramView d, int index) {
     if (index < 1 || index > lineSectionCount) return;
-    const LineSection& s = w.layout.lineSections[index];
+    const LineSection& s = d.layout.lineSections[index];
     if (!present(s.x[0], s.y[0])) return;
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     g.setColor(lineSectionColour(s.state));
     // The two drawn-only sections are the short lines that leave the simulated railway.
     g.setLineStyle(index == 25 || index == 26 ? DottedLine : SolidLine);
@@ -207,13 +209,13 @@ void drawLineSection(World& w, int index) {
     g.setLineStyle(SolidLine);
 }
 
-void drawSignal(World& w, int index) {
+void drawSignal(DiagramView d, int index) {
     if (index < 1 || index > signalCount) return;
-    const Signal& sig = w.layout.signals[index];
+    const Signal& sig = d.layout.signals[index];
     SignalShape shape = signalShape(sig.elementId);
     if (shape == SignalShape::None || (sig.direction != 'L' && sig.direction != 'P')) return;
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     g.setLineStyle(SolidLine);
     const int x = sig.x, y = sig.y;
 
@@ -244,22 +246,22 @@ void drawSignal(World& w, int index) {
     for (int i = 0; i < 3; ++i) g.line(seg[i].x1, seg[i].y1, seg[i].x2, seg[i].y2);
 }
 
-void drawStandingTrain(World& w, int stationTrackId) {
-    int t = findStationTrack(w.layout, stationTrackId);
+void drawStandingTrain(DiagramView d, int stationTrackId) {
+    int t = findStationTrack(d.layout, stationTrackId);
     if (t == 0) return;
-    const StationTrack& track = w.layout.stationTracks[t];
+    const StationTrack& track = d.layout.stationTracks[t];
     // Dead-end and depot tracks hold trains too, but only running tracks show them.
     if (track.trackKind != 'D' || track.trainNumber.empty()) return;
     if (track.section < 1 || track.section > trackSectionCount) return;
-    const TrackSection& s = w.layout.trackSections[track.section];
+    const TrackSection& s = d.layout.trackSections[track.section];
     std::string_view number = track.trainNumber.view();
     const int n = int(number.size());
     const int dotX = s.x1 + 35 - smallCharWidth * n;
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
 
-    showTrackNumber(w, track.section, false);
-    drawTrackSection(w, track.section);
+    showTrackNumber(d, track.section, false);
+    drawTrackSection(d, track.section);
     clearBox(g, s.x1, s.y1 - 4, s.x2, s.y1 + 4);
     if (track.departureState == 'A') {
         g.setColor(Black);
@@ -278,25 +280,25 @@ void drawStandingTrain(World& w, int stationTrackId) {
     writeTrainNumberAt(g, s, number, Red);
 }
 
-void showTrackNumber(World& w, int trackSection, bool visible) {
+void showTrackNumber(DiagramView d, int trackSection, bool visible) {
     for (const TrackLabel& l : trackLabels) {
         if (l.section != trackSection) continue;
-        Graphics& g = w.gfx();
-        PointerHidden hidden(*w.pc);
+        Graphics& g = d.gfx();
+        PointerHidden hidden(*d.pc);
         clearBox(g, l.x1, l.y1, l.x2, l.y2);
         writeSmall(g, visible ? DarkGray : Black, l.textX, l.textY, l.text);
         return;
     }
 }
 
-void drawLineTrainList(World& w, int lineSection, const LineDirections& directions) {
+void drawLineTrainList(DiagramView d, int lineSection, const LineDirections& directions) {
     int line = lineOfSection(lineSection);
     if (line == 0 || !lineGroups[line].hasList) return;
     const LineGroup& group = lineGroups[line];
 
     std::string_view e[3];
     for (int i = 0; i < 3; ++i)
-        if (group.sections[i] != 0) e[i] = w.layout.lineSections[group.sections[i]].trainNumber.view();
+        if (group.sections[i] != 0) e[i] = d.layout.lineSections[group.sections[i]].trainNumber.view();
     // The list runs in the direction of travel: the train that will arrive first comes first.
     if (directions[line] == 'P') std::swap(e[0], e[2]);
     // A train occupying two sections at once is listed once; the gaps close upwards.
@@ -307,24 +309,24 @@ void drawLineTrainList(World& w, int lineSection, const LineDirections& directio
     if (e[1].empty()) std::swap(e[1], e[2]);
 
     const int x = group.x, y = group.y;
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     clearBox(g, x, y - 4, x + 35, e[2].empty() ? y + 18 : y + 24);
     for (int i = 0; i < 3; ++i)
         if (!e[i].empty()) writeSmall(g, LightCyan, x + 35 - smallCharWidth * int(e[i].size()), y - 6 + 10 * i, e[i]);
 }
 
-void drawEntryTrainNumber(World& w, int routeTarget, std::string_view trainNumber) {
+void drawEntryTrainNumber(DiagramView d, int routeTarget, std::string_view trainNumber) {
     if (routeTarget < 1 || routeTarget > trackSectionCount) return;
-    const TrackSection& s = w.layout.trackSections[routeTarget];
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+    const TrackSection& s = d.layout.trackSections[routeTarget];
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     writeTrainNumberAt(g, s, trainNumber, Green);
 }
 
-void drawLineDirections(World& w, const LineDirections& directions) {
-    Graphics& g = w.gfx();
-    PointerHidden hidden(*w.pc);
+void drawLineDirections(DiagramView d, const LineDirections& directions) {
+    Graphics& g = d.gfx();
+    PointerHidden hidden(*d.pc);
     for (const DirectionBox& b : directionBoxes) {
         clearBox(g, b.x1, b.y1, b.x2, b.y2);
         char flag = directions[b.flag];

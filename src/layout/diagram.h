@@ -6,20 +6,30 @@
 
 #include "layout/layout.h"
 
-struct World;
+class Graphics;
+class Platform;
 
-void drawTrackSection(World& w, int index);
-void drawLineSection(World& w, int index);
-void drawSignal(World& w, int index);
-void drawStandingTrain(World& w, int stationTrackId);
-void showTrackNumber(World& w, int trackSection, bool visible);
+// What drawing the diagram takes: the PC, on whose screen it draws and whose pointer it hides
+// meanwhile, and the layout whose elements it shows. The run's state converts to it, so a
+// caller passes the run and the drawing sees no more than this.
+struct DiagramView {
+    Platform* pc;
+    const LayoutTables& layout;
+    Graphics& gfx() const;
+};
+
+void drawTrackSection(DiagramView d, int index);
+void drawLineSection(DiagramView d, int index);
+void drawSignal(DiagramView d, int index);
+void drawStandingTrain(DiagramView d, int stationTrackId);
+void showTrackNumber(DiagramView d, int trackSection, bool visible);
 // The trains on the line of a line section, listed in the line's direction of travel.
-void drawLineTrainList(World& w, int lineSection, const LineDirections& directions);
+void drawLineTrainList(DiagramView d, int lineSection, const LineDirections& directions);
 // The number of the train an entry route is set for, at the track section the route ends on
 // (nothing for a target that is no track section: an exit route's names a line section).
-void drawEntryTrainNumber(World& w, int routeTarget, std::string_view trainNumber);
-void drawLineDirections(World& w, const LineDirections& directions);
-void drawStaticDiagram(World& w);
+void drawEntryTrainNumber(DiagramView d, int routeTarget, std::string_view trainNumber);
+void drawLineDirections(DiagramView d, const LineDirections& directions);
+void drawStaticDiagram(DiagramView d);
 
 // The line (1..10) that a line section 1..24 belongs to; 0 for others.
 int lineOfSection(int lineSection);

@@ -7,7 +7,7 @@
 
 #include "common/types.h"
 
-struct World;
+class Platform;
 
 inline constexpr int trackSectionCount = 148;
 inline constexpr int lineSectionCount = 26;      // 25 and 26 are drawn only
@@ -164,7 +164,7 @@ class Files;
 void readLayoutFiles(Files& files, LayoutTables& into);
 
 // Loads the four layout files and draws the diagram.
-void loadLayout(World& w);
+void loadLayout(Platform& pc, LayoutTables& layout);
 
 // Element id to table index, on any tables: the running program's and the data compiler's.
 // Id (or section) 0 is answered with 0, "none".

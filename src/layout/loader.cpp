@@ -8,9 +8,9 @@
 
 #include "common/data_files.h"
 #include "common/element_ids.h"
-#include "console/world.h"
 #include "layout/diagram.h"
 #include "layout/records.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -187,38 +187,39 @@ void readLayoutFiles(Files& files, LayoutTables& into) {
     into = *t;
 }
 
-void loadLayout(World& w) {
+void loadLayout(Platform& pc, LayoutTables& layout) {
     auto staged = std::make_unique<LayoutTables>();
-    readLayoutFiles(w.files(), *staged);
+    readLayoutFiles(pc.files(), *staged);
     const LayoutTables& f = *staged;
 
     // Entries beyond a file's records stay all zero.
-    w.layout = LayoutTables{};
-    LayoutTables& t = w.layout;
+    layout = LayoutTables{};
+    LayoutTables& t = layout;
+    const DiagramView d{&pc, layout};
 
-    w.pc->hidePointer();
-    w.gfx().clear();
-    w.pc->showPointer();
+    pc.hidePointer();
+    pc.gfx().clear();
+    pc.showPointer();
 
     // Each element is drawn as it arrives, before the next table is filled, as the files are read.
     for (int i = 1; i <= trackSectionCount && f.trackSections[i].state != 0; ++i) {
         t.trackSections[i] = f.trackSections[i];
-        drawTrackSection(w, i);
+        drawTrackSection(d, i);
     }
     for (int i = 1; i <= lineSectionCount && f.lineSections[i].state != 0; ++i) {
         t.lineSections[i] = f.lineSections[i];
-        drawLineSection(w, i);
+        drawLineSection(d, i);
     }
     for (int i = 1; i <= signalCount && f.signals[i].elementId != 0; ++i) {
         t.signals[i] = f.signals[i];
-        drawSignal(w, i);
+        drawSignal(d, i);
     }
     for (int i = 1; i <= stationTrackCount; ++i) t.stationTracks[i] = f.stationTracks[i];
 
-    drawStaticDiagram(w);
+    drawStaticDiagram(d);
 
     for (int i = 1; i <= stationTrackCount; ++i) {
         int section = t.stationTracks[i].section;
-        if (section != 0 && t.trackSections[section].state == 'V') showTrackNumber(w, section, true);
+        if (section != 0 && t.trackSections[section].state == 'V') showTrackNumber(d, section, true);
     }
 }

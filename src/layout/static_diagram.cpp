@@ -1,6 +1,6 @@
 // The parts of the diagram that never change: drawn once after the layout is loaded.
-#include "console/world.h"
 #include "layout/diagram.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ void hatchedBox(Graphics& g, const Box& b, int colour) {
 
 }  // namespace
 
-void drawStaticDiagram(World& w) {
-    Graphics& g = w.gfx();
-    w.pc->hidePointer();
+void drawStaticDiagram(DiagramView d) {
+    Graphics& g = d.gfx();
+    d.pc->hidePointer();
     g.setLineStyle(SolidLine);
 
     g.setColor(DarkGray);
@@ -76,5 +76,5 @@ void drawStaticDiagram(World& w) {
         g.outText(p.x, p.y, "_");
         g.outText(p.x, p.y + 2, "^");
     }
-    w.pc->showPointer();
+    d.pc->showPointer();
 }

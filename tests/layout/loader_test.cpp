@@ -110,7 +110,7 @@ protected:
         ::testing::internal::CaptureStderr();
         int code = 0;
         try {
-            loadLayout(w());
+            loadLayout(*w().pc, w().layout);
         } catch (const ProgramExit& e) {
             code = e.code;
         }
@@ -129,7 +129,7 @@ protected:
 TEST_F(LayoutLoad, RecordsBecomeTableEntriesInFileOrderAndTheRestStaysZero) {
     Fixture fx;
     fx.write(files());
-    loadLayout(w());
+    loadLayout(*w().pc, w().layout);
     const LayoutTables& t = w().layout;
 
     EXPECT_EQ(t.trackSections[2].state, 'O');
@@ -159,7 +159,7 @@ TEST_F(LayoutLoad, FullTablesLoad) {
     fx.dok.clear();
     for (int i = 1; i <= stationTrackCount; ++i) fx.dok.push_back(stationTrack(148, 100 + i, 11, "x"));
     fx.write(files());
-    loadLayout(w());
+    loadLayout(*w().pc, w().layout);
     EXPECT_EQ(w().layout.trackSections[148].state, 'V');
     EXPECT_EQ(w().layout.lineSections[26].x[0], 10);
     EXPECT_EQ(w().layout.signals[86].elementId, 86);
@@ -168,7 +168,7 @@ TEST_F(LayoutLoad, FullTablesLoad) {
 
 TEST_F(LayoutLoad, EmptyFilesLoadNothingAndDrawOnlyTheFixedParts) {
     Fixture{{}, {}, {}, {}}.write(files());
-    loadLayout(w());
+    loadLayout(*w().pc, w().layout);
     EXPECT_EQ(w().layout.trackSections[1].state, 0);
     EXPECT_EQ(w().layout.signals[1].elementId, 0);
 
@@ -186,7 +186,7 @@ TEST_F(LayoutLoad, ElementsAreDrawnAndFreeTracksShowTheirNumbers) {
     fx.write(files());
     Graphics& g = w().gfx();
     g.putPixel(5, 470, White);  // loading starts from a cleared screen
-    loadLayout(w());
+    loadLayout(*w().pc, w().layout);
     EXPECT_EQ(g.getPixel(5, 470), Black);
     EXPECT_EQ(g.getPixel(570, 262), DarkGray);  // free track 1
     EXPECT_EQ(g.getPixel(570, 250), Red);       // occupied track 2

@@ -69,7 +69,7 @@ TEST(TrackLabels, LoadingWritesTheNumberOfEveryFreeTrackAndOfNoOccupiedOne) {
 
     HeadlessPlatform pc(dir, CalendarDate{2001, 6, 10}, 0);
     auto w = std::make_unique<World>(pc);
-    loadLayout(*w);
+    loadLayout(*w->pc, w->layout);
     const Graphics& g = w->gfx();
 
     int labelled = 0;

@@ -133,7 +133,7 @@ TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
     const std::string dir = withRailwayData(freshDir("railway")).string();
     HeadlessPlatform pc(dir, {2002, 3, 15}, 0);
     World w(pc);
-    loadLayout(w);
+    loadLayout(*w.pc, w.layout);
     w.files().create("DENIK.TXT");
     w.console.simTime = at(7, 35);
     const int section = findTrackSectionOfStationTrack(w.layout, njTrack2);

@@ -117,7 +117,7 @@ TEST(LayoutCompiler, TheCommandLineRefusesWhatItDoesNotKnow) {
 TEST(LayoutCompiler, EveryClickableElementIsDrawnInsideItsRectangle) {
     HeadlessPlatform pc(compiled(), CalendarDate{2001, 6, 10}, 5 * 3600 * 1000);
     auto w = std::make_unique<World>(pc);
-    loadLayout(*w);
+    loadLayout(*w->pc, w->layout);
     const Graphics& g = w->gfx();
     std::set<int> seen;
     for (const HitRect& r : elementHitTable)

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         bool layout = true;
         for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB"}) layout = layout && files.exists(n);
         if (layout) {
-            loadLayout(w);
+            loadLayout(*w.pc, w.layout);
             times = std::make_unique<LayoutRunningTimes>(w);
             options.times = times.get();
         }
