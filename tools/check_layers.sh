@@ -20,12 +20,8 @@ reachingWorld=(
     exercise/exercise.cpp
     interlocking/internal.h
     interlocking/route_geography.cpp
-    layout/diagram.cpp
-    layout/loader.cpp
-    layout/static_diagram.cpp
     session/session_save.h
     timetable/board.cpp
-    timetable/calendar.cpp
     timetable/closures.cpp
     timetable/journal.cpp
     timetable/lookup.cpp
@@ -35,7 +31,6 @@ reachingWorld=(
     traffic/depot_runs.cpp
     traffic/line_movement.cpp
     traffic/protocol.cpp
-    traffic/running_time.cpp
     traffic/start_placing.cpp
     traffic/station_movement.cpp
     traffic/train_lookup.cpp

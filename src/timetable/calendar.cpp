@@ -5,7 +5,7 @@
 #include <array>
 #include <mutex>
 
-#include "console/world.h"
+#include "timetable/timetable.h"
 
 namespace {
 
@@ -152,8 +152,8 @@ bool runsOn(std::string_view trainNumber, const CirculationDate& date) {
     return monthString(g, date.year, date.month)[date.day - 1] == 'I';
 }
 
-void setCirculationDate(World& w, int day, int month, int year) {
-    w.tt.circulationDate = {uint16_t(day), uint16_t(month), uint16_t(year)};
+void setCirculationDate(TimetableState& tt, int day, int month, int year) {
+    tt.circulationDate = {uint16_t(day), uint16_t(month), uint16_t(year)};
 }
 
-bool runsToday(const World& w, std::string_view trainNumber) { return runsOn(trainNumber, w.tt.circulationDate); }
+bool runsToday(const TimetableState& tt, std::string_view trainNumber) { return runsOn(trainNumber, tt.circulationDate); }

@@ -102,8 +102,8 @@ void addTrainToBoard(World& w, int elementId);
 void removeTrainFromBoard(World& w, std::string_view trainNumber);
 
 // --- trainsets and calendar ---
-void setCirculationDate(World& w, int day, int month, int year);
-bool runsToday(const World& w, std::string_view trainNumber);
+void setCirculationDate(TimetableState& tt, int day, int month, int year);
+bool runsToday(const TimetableState& tt, std::string_view trainNumber);
 std::string continuationOf(const World& w, std::string_view trainNumber);
 // Whether a train of that number stands on a station track, runs on the line or holds a set
 // route: a set already runs as that train.

@@ -2,7 +2,7 @@
 // its head and its tail.
 #include <cmath>
 
-#include "console/world.h"
+#include "traffic/traffic.h"
 
 namespace {
 

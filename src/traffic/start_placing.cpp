@@ -111,7 +111,7 @@ int freeTrackFor(World& w, int station, std::string_view trainNumber) { return f
 
 void placeTrainsets(World& w) {
     const ConsoleState& c = w.console;
-    setCirculationDate(w, c.simDay, c.simMonth, c.simYear);
+    setCirculationDate(w.tt, c.simDay, c.simMonth, c.simYear);
     writeTrainsetPlan(w);
     const Bytes bytes = w.files().readRecords(dataFiles::trainsetPlan, trainsetRecordSize);
     std::vector<TrainsetRecord> hour;

@@ -111,7 +111,7 @@ std::vector<Placed> expectedSup(const CirculationDate& d) {
 TEST(TrainsetPlan, KvaSupHoldsThePlanEvaluatedForTheDate) {
     for (CirculationDate d : {CirculationDate{10, 6, 2001}, CirculationDate{1, 5, 2002}}) {
         PlanRig rig("sup-" + std::to_string(d.year), d.day, d.month, d.year, 6);
-        setCirculationDate(rig.w(), d.day, d.month, d.year);
+        setCirculationDate(rig.w().tt, d.day, d.month, d.year);
         writeTrainsetPlan(rig.w());
         EXPECT_EQ(readSup(rig.w()), expectedSup(d)) << d.day << "." << d.month << "." << d.year;
     }
@@ -300,7 +300,7 @@ TEST(Circulation, TheDateStaysTheStartDateAfterMidnight) {
     placeTrainsets(rig.w());
     rig.w().console.simTime += tenthsPerDay;  // the clock has passed midnight into 17.09.
     rig.w().console.simDay = 17;
-    EXPECT_TRUE(runsToday(rig.w(), "8005"));
+    EXPECT_TRUE(runsToday(rig.w().tt, "8005"));
     EXPECT_EQ(continuationOf(rig.w(), "8205"), "8111");
 }
 
@@ -312,7 +312,7 @@ namespace {
 // set runs as the list's other train while that one is free, and as the day's train otherwise.
 TEST(Circulation, ASetWhoseListTrainAlreadyRunsTakesTheOtherTrain) {
     PlanRig rig("taken", 10, 6, 2001, 7);
-    setCirculationDate(rig.w(), 10, 6, 2001);
+    setCirculationDate(rig.w().tt, 10, 6, 2001);
     World& w = rig.w();
     EXPECT_EQ(continuationOf(w, "8007"), "8010");
     w.layout.stationTracks[23].trainNumber = "8010";  // KO 2

@@ -79,7 +79,7 @@ protected:
         line(6, 'V', "8105");  // a number left behind on a section that is free again
         line(21, 'O', "1000");
         w.console.simTime = 8 * 36000;
-        setCirculationDate(w, 10, 6, 2001);
+        setCirculationDate(w.tt, 10, 6, 2001);
     }
 
     static std::string testName() {

@@ -15,7 +15,7 @@ struct Depots {
             s.occupyTime = s.freeTime = idleTime;
         }
         for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
-        setCirculationDate(w, day, month, year);
+        setCirculationDate(w.tt, day, month, year);
     }
     void startAt(int h, int m, int day = 0) {
         w.console.simTime = SimTime(day) * tenthsPerDay + SimTime(h * 3600 + m * 60) * 10;
@@ -61,7 +61,7 @@ TEST(DepotRuns, NextRunFollowsTheStartTime) {
 
 TEST(DepotRuns, WithoutTrain8002TheSecondKosnoRunIsSkipped) {
     Depots d(1, 5, 2002);  // 8002 runs only in the summer and winter seasons
-    ASSERT_FALSE(runsToday(d.w, "8002"));
+    ASSERT_FALSE(runsToday(d.w.tt, "8002"));
     d.startAt(5, 0);
     EXPECT_EQ(d.ko().depotRunTrain, "2001");
     EXPECT_EQ(d.ko().depotRunDue, 263 + 1440);

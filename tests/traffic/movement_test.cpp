@@ -147,7 +147,7 @@ TEST(Movement, PassingTrainIsReadyAtOnceAndLeavesNoTimedDepartureBehind) {
 
 TEST(Movement, TerminatingTrainTurnsIntoItsCirculationSuccessor) {
     MiniRailway r("turn", trains());
-    setCirculationDate(r.w(), 10, 6, 2001);  // 8107 does not run yet on this day
+    setCirculationDate(r.w().tt, 10, 6, 2001);  // 8107 does not run yet on this day
     arriveAt(r, at(5, 15), "8104");
     auto events = r.protocol();
     ASSERT_EQ(events.size(), 3u);
@@ -164,7 +164,7 @@ TEST(Movement, TerminatingTrainTurnsIntoItsCirculationSuccessor) {
 
 TEST(Movement, ASecondTrainsetForATrainAlreadyOnTheRailwayIsWithdrawn) {
     MiniRailway r("withdraw", trains());
-    setCirculationDate(r.w(), 10, 6, 2001);  // 8104 continues as 8157 ...
+    setCirculationDate(r.w().tt, 10, 6, 2001);  // 8104 continues as 8157 ...
     r.stand("8157", at(6, 0));               // ... which already stands at LH,
     r.w().layout.lineSections[2].trainNumber = "8107";  // and the list's other train runs on the line
     r.w().layout.lineSections[2].state = 'O';
@@ -207,7 +207,7 @@ TEST(Movement, ATrainWithNoRouteTowardsItsNextStationIsNamedOnce) {
 
 TEST(Movement, LateTurnaroundWaitsForTheNextMorning) {
     MiniRailway r("night", trains());
-    setCirculationDate(r.w(), 10, 6, 2001);
+    setCirculationDate(r.w().tt, 10, 6, 2001);
     arriveAt(r, at(22, 0), "8104");
     EXPECT_EQ(r.njTrack().trainNumber, "8157");
     EXPECT_EQ(r.njTrack().departureTime, 330 * 600 + tenthsPerDay);
