@@ -245,8 +245,8 @@ void mainLoopPass(World& w) {
         scanWhenDue(w);
     }
     w.messageBar().scanClearTimers();
-    serveDepotPrompt(w, 0);
-    serveDepotPrompt(w, 1);
+    for (int depot : {0, 1})
+        if (serveDepotPrompt(w, depot, c.operatorMode == LeftClick, c.pointerX, c.pointerY)) c.operatorMode = NoAction;
     if (c.aids) serveQuitPrompt(w);
     if (c.operatorMode == NoAction) autoDispatch(w);
     bool keyRead = readKeyboard(w);

@@ -285,15 +285,7 @@ void answerDepotPrompts(World& w) {
         const std::vector<Room> rooms = roomsAt(w, signal, r, c.line, due + lookInterval, foresight);
         if (rooms.empty()) continue;
         // A click in the middle of the prompt box's "ANO".
-        ConsoleState& con = w.console;
-        const int16_t x = con.pointerX, y = con.pointerY, mode = con.operatorMode;
-        con.pointerX = int16_t(c.promptX + 37);
-        con.pointerY = int16_t(c.promptY + 32);
-        con.operatorMode = 1;
-        serveDepotPrompt(w, depot);
-        con.pointerX = x;
-        con.pointerY = y;
-        con.operatorMode = mode;
+        serveDepotPrompt(w, depot, true, c.promptX + 37, c.promptY + 32);
         if (!w.traffic.depots[depot].depotPromptOpen) reserve(w, rooms.front().track, r.trainNumber.view(), 0);
     }
 }

@@ -104,7 +104,7 @@ SimTime depotPromptDue(const World& w, int depot) {
     return lineReady(w, depot) ? w.console.simTime : idleTime;
 }
 
-void serveDepotPrompt(World& w, int depot) {
+bool serveDepotPrompt(World& w, int depot, bool leftClick, int x, int y) {
     const DepotConstants& c = depots[depot];
     DepotState& d = w.traffic.depots[depot];
     LayoutTables& L = w.layout;
@@ -115,16 +115,15 @@ void serveDepotPrompt(World& w, int depot) {
         d.depotPromptOpen = true;
     }
 
-    if (!d.depotPromptOpen || w.console.operatorMode != 1) return;
-    const Answer answer = answerAt(w.console.pointerX, w.console.pointerY, c.promptX, c.promptY);
-    if (answer == Answer::None) return;
+    if (!d.depotPromptOpen || !leftClick) return false;
+    const Answer answer = answerAt(x, y, c.promptX, c.promptY);
+    if (answer == Answer::None) return false;
 
     erasePrompt(w, depot);
     d.depotPromptOpen = false;
-    w.console.operatorMode = 0;
     if (answer == Answer::No) {
         d.depotRunDue = now / tenthsPerMinute + 2;
-        return;
+        return true;
     }
     LineSection& depotEnd = L.lineSections[c.depotEndSection];
     setLineState(L, depotEnd, 'O');
@@ -137,6 +136,7 @@ void serveDepotPrompt(World& w, int depot) {
     drawLineDirections(w, w.ilk.lineDirections);
     addTrainToBoard(w, c.boardElement);
     aim(w, depot, d.nextDepotRun + 1);
+    return true;
 }
 
 void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumber) {

@@ -108,8 +108,10 @@ void buildBoard(World& w);
 
 // --- depot runs ---
 void initDepotRuns(World& w);
-// The main loop's depot prompt step for depot 0 (dLH) or 1 (dKO).
-void serveDepotPrompt(World& w, int depot);
+// The main loop's depot prompt step for depot 0 (dLH) or 1 (dKO): offers the depot's run when
+// it is due, and takes a left click at (x, y) on the open prompt's "ANO" or "NIE" as its answer.
+// True when it took the click, which is then used up.
+bool serveDepotPrompt(World& w, int depot, bool leftClick, int x, int y);
 // When that step next offers the depot's run: its time, or now when it is due and its line is
 // ready; idleTime while the prompt is open or the line is not ready.
 SimTime depotPromptDue(const World& w, int depot);

@@ -82,7 +82,7 @@ void runWithDispatcher(World& w, SimTime until, const std::function<void()>& eac
         scanTrackSections(w);
         scanLineSections(w);
         departureCheck(w);
-        serveDepotPrompt(w, 0);
+        serveDepotPrompt(w, 0, false, 0, 0);
         autoDispatch(w);
         if (each) each();
     }

@@ -25,8 +25,8 @@ struct Depots {
         w.console.operatorMode = clickX < 0 ? 0 : 1;
         w.console.pointerX = int16_t(clickX);
         w.console.pointerY = int16_t(clickY);
-        serveDepotPrompt(w, 0);
-        serveDepotPrompt(w, 1);
+        for (int depot : {0, 1})
+            if (serveDepotPrompt(w, depot, w.console.operatorMode == 1, clickX, clickY)) w.console.operatorMode = 0;
     }
     DepotState& lh() { return w.traffic.depots[0]; }
     DepotState& ko() { return w.traffic.depots[1]; }
