@@ -52,7 +52,7 @@ void LiveGraphDrawn(benchmark::State& state) {
     HeadlessPlatform pc(dayFolder(), {2001, 6, 10}, 0);
     World w(pc);
     readLayoutFiles(w.files(), w.layout);
-    loadTimetable(w);
+    loadTimetable(w.tt, w.files());
     Files files(dayFolder());
     const GraphInputs in = readGraphInputs(files);
     for (const PathEvent& e : in.events) w.traffic.graphEvents.record(e);

@@ -24,7 +24,6 @@ reachingWorld=(
     timetable/board.cpp
     timetable/closures.cpp
     timetable/journal.cpp
-    timetable/lookup.cpp
     timetable/trainsets.cpp
     timetable/windows.cpp
     traffic/departure.cpp

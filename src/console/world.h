@@ -33,3 +33,8 @@ struct World {
     operator DiagramView() const { return {pc, layout}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
 };
+
+// The timetable lookup on the run's own timetable, as the subsystems above the timetable ask it.
+inline std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber) {
+    return findTimetable(w.tt, w.files(), trainNumber);
+}

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "console/world.h"
+#include "layout/layout.h"
+#include "timetable/timetable.h"
 
 namespace {
 
@@ -71,11 +72,11 @@ std::vector<TimetableRecord> readTimetable(Files& files) {
     return records;
 }
 
-void loadTimetable(World& w) {
+void loadTimetable(TimetableState& tt, Files& files) {
     // KVA.GVD never changes while the program runs, so it is read once; every lookup then scans
     // the records in file order, exactly as a sequential read of the file would.
-    w.tt.fileRecords = readTimetable(w.files());
-    w.tt.fileRead = true;
+    tt.fileRecords = readTimetable(files);
+    tt.fileRead = true;
 }
 
 namespace {
@@ -92,9 +93,8 @@ uint64_t numberKey(std::string_view number) {
 
 }  // namespace
 
-std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber) {
-    TimetableState& tt = w.tt;
-    if (!tt.fileRead) loadTimetable(w);
+std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber) {
+    if (!tt.fileRead) loadTimetable(tt, files);
     if (tt.fileIndex.size() != tt.fileRecords.size()) {
         tt.fileIndex.clear();
         for (std::size_t i = 0; i < tt.fileRecords.size(); ++i)

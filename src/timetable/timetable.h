@@ -75,9 +75,10 @@ std::string timetableRecordFault(const uint8_t* p);
 // Reads KVA.GVD and checks every record; a fault or a partial record ends the program with one line naming the file, the record and the field.
 std::vector<TimetableRecord> readTimetable(Files& files);
 // Reads and checks KVA.GVD into the state; the first lookup does it unless start-up has.
-void loadTimetable(World& w);
-// The train's record in KVA.GVD, none when the timetable does not have the number.
-std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber);
+void loadTimetable(TimetableState& tt, Files& files);
+// The train's record in KVA.GVD, none when the timetable does not have the number. The run's
+// state object offers it with its own timetable state and files (console/world.h).
+std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);
 // Whether the record passes the station without stopping: a stop there with the pass mark for

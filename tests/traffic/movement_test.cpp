@@ -280,7 +280,7 @@ TEST(Movement, ZeroSpeedNeverDividesAndHoldsTheTrain) {
     MiniRailway r("zero", list);
     World& w = r.w();
     // The reader refuses a file with such a speed; the movement code holds the train even so.
-    loadTimetable(w);
+    loadTimetable(w.tt, w.files());
     w.tt.fileRecords.back().maxSpeed = 0;
     w.console.simTime = at(5, 9);
     r.stand("8888", at(5, 10));
