@@ -296,9 +296,10 @@ void Graphics::outText(int x, int y, std::string_view text) {
         touch(x, y, x + 8 * n * int(text.size()) - 1, y + 8 * n - 1);
         outBitmapText(x, y, text);
     } else {
-        // Strokes may reach a little outside the text's width and height.
-        const int w = textWidth(text), h = textHeight(text);
-        touch(x - h, y - h, x + w + h, y + 2 * h);
+        // Strokes may reach a little outside the text's width and height. A text that begins
+        // right of every kept readout cannot reach one, whatever its width.
+        const int h = textHeight(text);
+        if (deferred_ && !rightOfReadouts(x - h)) touchKept(x - h, y - h, x + textWidth(text) + h, y + 2 * h);
         outStrokedText(x, y, text);
     }
 }
@@ -331,6 +332,12 @@ void Graphics::keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, 
     r.length = uint8_t(text.size());
     std::memcpy(r.text, text.data(), text.size());
     deferred_ = true;
+}
+
+bool Graphics::rightOfReadouts(int x) const {
+    for (const Readout& r : readouts_)
+        if (r.kept && x <= r.look.x2) return false;
+    return true;
 }
 
 void Graphics::touchKept(int x1, int y1, int x2, int y2) {

@@ -158,6 +158,7 @@ private:
         if (deferred_) touchKept(x1, y1, x2, y2);
     }
     void touchKept(int x1, int y1, int x2, int y2);
+    bool rightOfReadouts(int x) const;  // no kept readout reaches column x or beyond
     void drawReadout(Readout& r);
     // Logically const: the picture does not change, it only gets into the framebuffer.
     void drawDeferred() const;
