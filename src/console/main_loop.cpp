@@ -91,7 +91,7 @@ void cancelAtPointer(World& w) {
     int id = ilk.selectedStart != 0 ? ilk.selectedStart : w.console.elementId;
     if (id != 0) {
         if (int s = findSignal(w.layout, id); s != 0) {
-            w.layout.signals[s].state = 'S';
+            w.layout.signals[s].state = SignalState::Stop;
             drawSignal(w, s);
         }
         if (isExitSignal(id) || isEntrySignal(id)) {

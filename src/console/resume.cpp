@@ -32,13 +32,13 @@ void redrawFromState(World& w) {
     for (int i = 1; i <= lineSectionCount; ++i)
         if (const char s = L.lineSections[i].state; s != 0 && s == 'V') drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
-        if (L.signals[i].elementId != 0 && L.signals[i].state == 'S') drawSignal(w, i);
+        if (L.signals[i].elementId != 0 && L.signals[i].state == SignalState::Stop) drawSignal(w, i);
     for (int i = 1; i <= trackSectionCount; ++i)
         if (const char s = L.trackSections[i].state; s != 0 && s != 'V') drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
         if (const char s = L.lineSections[i].state; s != 0 && s != 'V') drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
-        if (L.signals[i].elementId != 0 && L.signals[i].state != 'S') drawSignal(w, i);
+        if (L.signals[i].elementId != 0 && L.signals[i].state != SignalState::Stop) drawSignal(w, i);
     drawStaticDiagram(w);
     // A track shows its number while it is free and no route ends there.
     for (int i = 1; i <= stationTrackCount; ++i) {
@@ -49,7 +49,7 @@ void redrawFromState(World& w) {
     for (int i = 1; i <= stationTrackCount; ++i)
         if (!L.stationTracks[i].trainNumber.empty()) drawStandingTrain(w, L.stationTracks[i].elementId);
     for (int i = 1; i <= signalCount; ++i)
-        if (L.signals[i].elementId != 0 && L.signals[i].state != 'S') drawSignal(w, i);
+        if (L.signals[i].elementId != 0 && L.signals[i].state != SignalState::Stop) drawSignal(w, i);
     drawLineDirections(w, w.ilk.lineDirections);
     for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k, w.ilk.lineDirections);
     // The number of a train approaching on its entry route stands at the route's target.

@@ -28,9 +28,9 @@ constexpr SimTime lineClearing = 30 * tenthsPerSecond;   // from a train reachin
 constexpr SimTime depotEarly = tenthsPerMinute;          // how early a service train may reach the entry signal
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
-char signalState(const World& w, int id) {
+SignalState signalState(const World& w, int id) {
     const int sig = findSignal(w.layout, id);
-    return sig == 0 ? 0 : w.layout.signals[sig].state;
+    return sig == 0 ? SignalState::None : w.layout.signals[sig].state;
 }
 
 int lineOfExit(const RouteGeography& exit) {
@@ -61,7 +61,7 @@ bool click(World& w, const RouteDefinition& r) {
         ++il.clickCount;
         handleRouteClick(w, end);
     }
-    if (signalState(w, start) == 'V') return true;
+    if (signalState(w, start) == SignalState::Proceed) return true;
     auto& refused = w.autoDispatch.refused;
     std::erase_if(refused, [&](const RefusedRoute& f) { return w.console.simTime >= f.until; });
     refused.push_back({uint8_t(start), uint8_t(end), w.console.simTime + refusalPause});
@@ -244,7 +244,7 @@ void bringInApproachingTrains(World& w) {
         const char d = w.ilk.lineDirections[line];
         if (d != 'P' && d != 'L') continue;
         const int signal = lineChainEnd(w, k, d == 'P');
-        if (signal <= 200 || signalState(w, signal) != 'S') continue;
+        if (signal <= 200 || signalState(w, signal) != SignalState::Stop) continue;
         TimetableRecord r;
         if (!lookUp(w, s.trainNumber.view(), &r)) continue;
         // Every free track in turn: the interlocking may refuse one that looked settable.

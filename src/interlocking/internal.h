@@ -18,4 +18,4 @@ TrainNumber trainAtStart(World& w, int startId);
 
 
 // Sets a signal's state and draws it; nothing when no signal carries the id.
-void setSignal(World& w, int signalId, char state);
+void setSignal(World& w, int signalId, SignalState state);

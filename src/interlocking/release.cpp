@@ -206,7 +206,7 @@ RouteRefusal restoreRoute(World& w, int start) {
     ReleaseTimer& timer = ilk.releaseTimers[t];
     const int slot = firstFreeSetRoute(w);
     if (slot == 0) {
-        setSignal(w, start, 'S');
+        setSignal(w, start, SignalState::Stop);
         ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
         return RouteRefusal::RestoreTableFull;
     }
@@ -215,7 +215,7 @@ RouteRefusal restoreRoute(World& w, int start) {
     route.startId = timer.startId;
     route.endId = timer.endId;
     std::memcpy(route.pathSections, timer.sections, sizeof route.pathSections);
-    setSignal(w, start, 'V');
+    setSignal(w, start, SignalState::Proceed);
     drawLineDirections(w, w.ilk.lineDirections);
 
     // The train number and the target come back before the waiting train is started, so that

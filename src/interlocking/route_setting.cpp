@@ -110,8 +110,8 @@ RouteRefusal lineClaimRefusal(const World& w, int start, int end) {
 // The first click's condition: the element is a signal that shows stop.
 RouteRefusal startRefusal(const World& w, int elementId) {
     const int sig = isSignalId(elementId) ? findSignal(w.layout, elementId) : 0;
-    if (sig != 0 && w.layout.signals[sig].state == 'S') return RouteRefusal::None;
-    return sig != 0 && w.layout.signals[sig].state == 'V' ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
+    if (sig != 0 && w.layout.signals[sig].state == SignalState::Stop) return RouteRefusal::None;
+    return sig != 0 && w.layout.signals[sig].state == SignalState::Proceed ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ bool establishRoute(World& w) {
     const int start = ilk.selectedStart;
     const int slot = firstFreeSetRoute(w);
     if (slot == 0) {
-        setSignal(w, start, 'S');
+        setSignal(w, start, SignalState::Stop);
         return false;
     }
     SetRoute& route = ilk.setRoutes[slot];
@@ -149,7 +149,7 @@ bool establishRoute(World& w) {
         w.layout.trackSections[s].state = 'Z';
         drawTrackSection(w, s);
     }
-    setSignal(w, start, 'V');
+    setSignal(w, start, SignalState::Proceed);
     drawLineDirections(w, w.ilk.lineDirections);
     if (isExitSignal(start)) startReadyTrain(w, slot, start);
     if (isEntrySignal(start)) scheduleEntryTrain(w);
@@ -177,7 +177,7 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
             return RouteRefusal::None;
         }
         const int sig = findSignal(w.layout, elementId);
-        w.layout.signals[sig].state = 'W';
+        w.layout.signals[sig].state = SignalState::Selected;
         drawSignal(w, sig);
         return restoreRoute(w, elementId);
     }
@@ -186,7 +186,7 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
         if (isTrackId(elementId)) {
             why = requestRoute(w, ilk.selectedStart, elementId);
         } else {
-            setSignal(w, ilk.selectedStart, 'S');
+            setSignal(w, ilk.selectedStart, SignalState::Stop);
             why = RouteRefusal::NotAnEnd;
         }
         resetSelection(ilk);
@@ -214,7 +214,7 @@ RouteRefusal requestRoute(World& w, int start, int end) {
     }();
     if (set) return why;
     std::memcpy(w.ilk.lineDirections, flagsBefore, sizeof flagsBefore);
-    setSignal(w, start, 'S');
+    setSignal(w, start, SignalState::Stop);
     return why;
 }
 

@@ -199,7 +199,7 @@ TrainNumber trainAtStart(World& w, int startId) {
     return {};
 }
 
-void setSignal(World& w, int signalId, char state) {
+void setSignal(World& w, int signalId, SignalState state) {
     const int sig = findSignal(w.layout, signalId);
     if (sig == 0) return;
     w.layout.signals[sig].state = state;

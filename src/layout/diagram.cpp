@@ -44,12 +44,12 @@ struct SignalColours {
     int body, outline;
 };
 
-SignalColours signalColours(char state) {
+SignalColours signalColours(SignalState state) {
     switch (state) {
-        case 'W':
-        case 'Q': return {DarkGray, Green};
-        case 'V': return {Green, Green};
-        case 'P': return {White, White};
+        case SignalState::Selected:
+        case SignalState::FileQ: return {DarkGray, Green};
+        case SignalState::Proceed: return {Green, Green};
+        case SignalState::FileP: return {White, White};
         default: return {DarkGray, DarkGray};
     }
 }

@@ -58,10 +58,20 @@ struct DiagramPoint {
 std::vector<DiagramPoint> sectionPoints(const TrackSection& s);
 std::vector<DiagramPoint> sectionPoints(const LineSection& s);
 
+// The letters are the bytes of the record.
+enum class SignalState : char {
+    None = 0,        // an entry no file filled
+    Stop = 'S',
+    Selected = 'W',  // the start of a route being set
+    Proceed = 'V',
+    FileQ = 'Q',     // only as the file supplies them: drawn like Selected ...
+    FileP = 'P',     // ... and in white
+};
+
 struct Signal {
     uint8_t elementId = 0;
     char direction = 0;  // 'L' or 'P'
-    char state = 0;      // 'S' stop, 'W' selected, 'V' proceed, 'Q'/'P' file-only
+    SignalState state = SignalState::None;
     uint8_t section = 0; // TrackSection below id 200, LineSection above
     int16_t x = 0, y = 0;
 };

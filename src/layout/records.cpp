@@ -98,7 +98,7 @@ LineSection decodeLineSection(const uint8_t* p) {
 void encodeSignal(const Signal& r, Bytes& out) {
     putU8(out, r.elementId);
     putU8(out, ch(r.direction));
-    putU8(out, ch(r.state));
+    putU8(out, ch(static_cast<char>(r.state)));
     putU8(out, r.section);
     putI16(out, r.x);
     putI16(out, r.y);
@@ -108,7 +108,7 @@ Signal decodeSignal(const uint8_t* p) {
     Signal r;
     r.elementId = p[0];
     r.direction = chr(p[1]);
-    r.state = chr(p[2]);
+    r.state = static_cast<SignalState>(chr(p[2]));
     r.section = p[3];
     r.x = getI16(p + 4);
     r.y = getI16(p + 6);

@@ -49,8 +49,13 @@ public:
 
     template <typename T>
     void operator()(T& v) {
-        static_assert(std::is_integral_v<T>);
-        put(bytes, uint64_t(std::make_unsigned_t<T>(v)), int(sizeof(T)));
+        if constexpr (std::is_enum_v<T>) {
+            auto u = static_cast<std::underlying_type_t<T>>(v);
+            (*this)(u);
+        } else {
+            static_assert(std::is_integral_v<T>);
+            put(bytes, uint64_t(std::make_unsigned_t<T>(v)), int(sizeof(T)));
+        }
     }
     void operator()(bool& v) { bytes.push_back(v ? 1 : 0); }
     template <std::size_t N>
@@ -85,6 +90,14 @@ public:
             return false;
         }
         return true;
+    }
+    // A state letter as its byte; the save keeps whatever the tables held.
+    template <typename T>
+        requires std::is_enum_v<T>
+    void operator()(T& v) {
+        std::underlying_type_t<T> u{};
+        (*this)(u);
+        v = static_cast<T>(u);
     }
     template <typename T>
     void operator()(T& v) {

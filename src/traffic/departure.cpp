@@ -13,7 +13,7 @@ namespace {
 bool cleared(const World& w, int signalId) {
     if (signalId == 0) return false;
     int sig = findSignal(w.layout, signalId);
-    return sig != 0 && w.layout.signals[sig].state != 'S';
+    return sig != 0 && w.layout.signals[sig].state != SignalState::Stop;
 }
 
 // Head time of the route's first section and tail time of the station track: the train pulls

@@ -91,7 +91,7 @@ void enterLineSection(World& w, int i) {
                 }
             } else {
                 const int sig = findSignal(w.layout, ahead);
-                if (sig == 0 || w.layout.signals[sig].state != 'V') {
+                if (sig == 0 || w.layout.signals[sig].state != SignalState::Proceed) {
                     setFreeTime(w.layout, s, idleTime);
                     w.messageBar().show("Vlak " + s.trainNumber.str() + " nema postaveny vchod");
                 } else {

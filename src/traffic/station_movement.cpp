@@ -69,7 +69,7 @@ void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
     const TimetableRecord& now = *standing;
     const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
     const int sig = exitId == 0 ? 0 : findSignal(w.layout, exitId);
-    if (sig == 0 || w.layout.signals[sig].state != 'V') return;
+    if (sig == 0 || w.layout.signals[sig].state != SignalState::Proceed) return;
     const int slot = setRouteStartingAt(w, exitId);
     if (slot == 0) return;
     SetRoute& exit = w.ilk.setRoutes[slot];
@@ -187,7 +187,7 @@ void enterTrackSection(World& w, int i) {
     if (path[0] != 0 && w.layout.trackSections[path[0]].state == 'O') {
         int sig = findSignal(w.layout, route.startId);
         if (sig != 0) {
-            w.layout.signals[sig].state = 'S';
+            w.layout.signals[sig].state = SignalState::Stop;
             drawSignal(w, sig);
         }
         if (isExitSignal(route.startId)) {

@@ -254,7 +254,7 @@ TEST(Aids, PendingStartSignalBlinksInABoxThatLeavesNoTrace) {
             EXPECT_EQ(on, 0);
             withoutAids = screenArea(r.m.w().gfx(), 0, 101, 639, 376);
         }
-        EXPECT_EQ(r.m.signal(1).state, 'V');
+        EXPECT_EQ(r.m.signal(1).state, SignalState::Proceed);
     }
     EXPECT_EQ(withAids, withoutAids);
 }

@@ -117,7 +117,7 @@ TEST(MainLoop, SoundButtonFlipsTheSpeakerForWarnings) {
 // nothing, which drops the half-made selection and stops its start signal again.
 TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     ConsoleRig rig("help");
-    rig.w.layout.signals[2] = Signal{5, 'P', 'W', 0, 471, 346};
+    rig.w.layout.signals[2] = Signal{5, 'P', SignalState::Selected, 0, 471, 346};
     rig.w.ilk.clickCount = 1;
     rig.w.ilk.selectedStart = 5;
     rig.w.console.elementId = 99;
@@ -133,7 +133,7 @@ TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     showKeyHelp(reference);
     EXPECT_EQ(screenArea(rig.w.gfx(), 180, 380, 500, 479), screenArea(reference.gfx(), 180, 380, 500, 479));
     EXPECT_EQ(rig.w.ilk.selectedStart, 0);
-    EXPECT_EQ(rig.w.layout.signals[2].state, 'S');
+    EXPECT_EQ(rig.w.layout.signals[2].state, SignalState::Stop);
 }
 
 // The "?" key shows the key help like the button, with the pointer anywhere.
@@ -276,23 +276,23 @@ TEST(MainLoop, HeldButtonFreezesSimulatedTime) {
 // With a half-made selection a right click stops its start signal, wherever the pointer is.
 TEST(MainLoop, RightClickStopsThePendingStartSignal) {
     ConsoleRig rig("right");
-    rig.w.layout.signals[3] = Signal{7, 'L', 'W', 0, 339, 358};
+    rig.w.layout.signals[3] = Signal{7, 'L', SignalState::Selected, 0, 339, 358};
     rig.w.ilk.clickCount = 1;
     rig.w.ilk.selectedStart = 7;
     rig.pc.pushClick(300, 200, 2);
     rig.runThenQuit();
-    EXPECT_EQ(rig.w.layout.signals[3].state, 'S');
+    EXPECT_EQ(rig.w.layout.signals[3].state, SignalState::Stop);
     EXPECT_EQ(rig.w.ilk.selectedStart, 0);
     EXPECT_EQ(rig.w.ilk.clickCount, 0);
 }
 
 TEST(MainLoop, RightClickStopsTheSignalUnderThePointer) {
     ConsoleRig rig("right2");
-    rig.w.layout.signals[3] = Signal{7, 'L', 'V', 0, 339, 358};
+    rig.w.layout.signals[3] = Signal{7, 'L', SignalState::Proceed, 0, 339, 358};
     rig.pc.pushClick(339, 358, 2);
     rig.runThenQuit();
     EXPECT_EQ(rig.w.console.elementId, 7);
-    EXPECT_EQ(rig.w.layout.signals[3].state, 'S');
+    EXPECT_EQ(rig.w.layout.signals[3].state, SignalState::Stop);
 }
 
 // Two place rectangles overlap at (18, 340): both are described in table order, so the

@@ -44,7 +44,7 @@ TEST(AutoDispatcher, LeavesAPersonsPendingSelectionAlone) {
     w.ilk.clickCount = 1;  // a person has clicked a start signal
     w.ilk.selectedStart = 5;
     autoDispatch(w);
-    EXPECT_EQ(w.layout.signals[1].state, 'S');
+    EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
     EXPECT_EQ(w.ilk.selectedStart, 5);
 }
 
@@ -67,7 +67,7 @@ TEST(AutoDispatcher, NeverClicksARouteRecordThatReachesBeyondTheLayout) {
     w.console.simTime = at(5, 9);
     r.stand("8101", at(5, 10), 'B');
     autoDispatch(w);
-    EXPECT_EQ(w.layout.signals[1].state, 'S');
+    EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
     EXPECT_EQ(w.ilk.clickCount, 0);
 }
 
@@ -159,7 +159,7 @@ TEST(AutoDispatcher, SendsATrainWhenTheNextStationWillHaveATrackByItsArrival) {
         }
         if (c.leavesAfter == idleTime) {
             EXPECT_EQ(left, idleTime);
-            EXPECT_EQ(w.layout.signals[1].state, 'S');
+            EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
             continue;
         }
         EXPECT_GT(left, c.leavesAfter);

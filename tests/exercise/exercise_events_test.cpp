@@ -87,7 +87,8 @@ TEST(ExerciseEvents, AClosedTrackRefusesRoutesUntilItReopens) {
     e.station = 5;
     e.track = "2";
     e.until = at(3, 20);
-    char during = 0, after = 0, stateDuring = 0;
+    SignalState during{}, after{};
+    char stateDuring = 0;
     r.until(at(3, 6));
     r.setRoute(208, 125);
     r.call([&] {
@@ -99,8 +100,8 @@ TEST(ExerciseEvents, AClosedTrackRefusesRoutesUntilItReopens) {
     r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 208)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(3, {e})), 0);
     EXPECT_EQ(stateDuring, 'R');
-    EXPECT_EQ(during, 'S');
-    EXPECT_EQ(after, 'V');
+    EXPECT_EQ(during, SignalState::Stop);
+    EXPECT_EQ(after, SignalState::Proceed);
     const std::string journal = fileText(r, "DENIK.TXT");
     EXPECT_NE(journal.find("03:05 BIELY JEDLINEC, kolaj 2,  zaciatok vyluky\r\n"), std::string::npos);
     EXPECT_NE(journal.find("03:20 BIELY JEDLINEC, kolaj 2,  koniec vyluky\r\n"), std::string::npos);
@@ -112,7 +113,7 @@ TEST(ExerciseEvents, AFailedSignalRefusesWithItsMessageAndThenClears) {
     ExerciseEvent e = event(ExerciseEvent::SignalFailure, at(7, 5));
     e.signal = 27;
     e.until = at(7, 15);
-    char before = 0, during = 0, after = 0;
+    SignalState before{}, during{}, after{};
     bool failedDuring = false;
     auto state = [&r] { return r.w.layout.signals[findSignal(r.w.layout, 27)].state; };
     auto cancel = [&r] { r.click(RailwayRun::centreOf(27).first, RailwayRun::centreOf(27).second, 2); };
@@ -130,10 +131,10 @@ TEST(ExerciseEvents, AFailedSignalRefusesWithItsMessageAndThenClears) {
     r.setRoute(27, 137);
     r.call([&] { after = state(); });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(7, {e})), 0);
-    EXPECT_EQ(before, 'V');
+    EXPECT_EQ(before, SignalState::Proceed);
     EXPECT_TRUE(failedDuring);
-    EXPECT_EQ(during, 'S');
-    EXPECT_EQ(after, 'V');
+    EXPECT_EQ(during, SignalState::Stop);
+    EXPECT_EQ(after, SignalState::Proceed);
     EXPECT_GE(r.timesShown("Porucha navestidla v zst. Kriva Luka, vlakovu cestu nemozno postavit."), 1);
     const std::string log = fileText(r, exerciseLogName);
     EXPECT_NE(log.find("07:05:00 #1 ZACIATOK porucha navestidlo 27 v zst. Kriva Luka\r\n"), std::string::npos);
@@ -146,7 +147,8 @@ TEST(ExerciseEvents, AClosedLineRefusesRoutesOntoItUntilItReopens) {
     ExerciseEvent e = event(ExerciseEvent::CloseLine, at(7, 5));
     e.lineNumber = 4;
     e.until = at(7, 20);
-    char during = 0, after = 0, sectionDuring = 0;
+    SignalState during{}, after{};
+    char sectionDuring = 0;
     r.until(at(7, 6));
     r.setRoute(13, 120);
     r.call([&] {
@@ -158,8 +160,8 @@ TEST(ExerciseEvents, AClosedLineRefusesRoutesOntoItUntilItReopens) {
     r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 13)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(7, {e})), 0);
     EXPECT_EQ(sectionDuring, 'R');
-    EXPECT_EQ(during, 'S');
-    EXPECT_EQ(after, 'V');
+    EXPECT_EQ(during, SignalState::Stop);
+    EXPECT_EQ(after, SignalState::Proceed);
     const std::string journal = fileText(r, "DENIK.TXT");
     EXPECT_NE(journal.find("07:05 TRAT HREBENSKA KOTLINA - BIELY JEDLINEC,  zaciatok vyluky\r\n"), std::string::npos);
     EXPECT_NE(journal.find("07:20 TRAT HREBENSKA KOTLINA - BIELY JEDLINEC,  koniec vyluky\r\n"), std::string::npos);

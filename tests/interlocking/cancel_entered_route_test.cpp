@@ -84,7 +84,7 @@ TEST(CancelRouteSlots, RouteInTheTwentiethSlotIsCancelledAndCanBeTakenBack) {
     m.rightClick(1);
     EXPECT_EQ(m.slotOf(1), 0);
     EXPECT_EQ(m.runningTimers(), 1);
-    EXPECT_EQ(m.signal(1).state, 'S');
+    EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     // During the delay the first click brings it back into the slot it left.
     m.click(1);
     EXPECT_EQ(m.slotOf(1), setRouteSlots);

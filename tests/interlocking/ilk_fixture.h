@@ -100,7 +100,7 @@ public:
         const int acted = s.selectedStart != 0 ? s.selectedStart : id;
         s.selectedStart = uint8_t(acted);
         if (int sig = findSignal(w_.layout, acted)) {
-            w_.layout.signals[sig].state = 'S';
+            w_.layout.signals[sig].state = SignalState::Stop;
             if ((acted >= 1 && acted <= 41) || (acted >= 201 && acted <= 218)) cancelRoute(w_, acted);
         }
         s.clickCount = s.selectedStart = s.selectedEnd = 0;

@@ -25,7 +25,7 @@ public:
     }
 
     World& w() { return w_; }
-    char signalState(int id) { return w_.layout.signals[findSignal(w_.layout, id)].state; }
+    SignalState signalState(int id) { return w_.layout.signals[findSignal(w_.layout, id)].state; }
     TrackSection& ts(int i) { return w_.layout.trackSections[i]; }
 
     // The dispatcher's two clicks; true when the route was set.
@@ -34,7 +34,7 @@ public:
             ++w_.ilk.clickCount;
             handleRouteClick(w_, id);
         }
-        return signalState(start) == 'V';
+        return signalState(start) == SignalState::Proceed;
     }
 
     // A train standing on the station track with that element id.
@@ -76,8 +76,8 @@ TEST(RailwayRoutes, RoutesOverTheCrossingDiagonalsAtBjCannotBeSetTogether) {
                 Railway r("crossing");
                 ASSERT_TRUE(r.set(first.start, first.end));
                 EXPECT_FALSE(r.set(second.start, second.end));
-                EXPECT_EQ(r.signalState(second.start), 'S');
-                EXPECT_EQ(r.signalState(first.start), 'V');
+                EXPECT_EQ(r.signalState(second.start), SignalState::Stop);
+                EXPECT_EQ(r.signalState(first.start), SignalState::Proceed);
             }
 }
 
@@ -119,7 +119,7 @@ TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
             if (exitsSet)
                 for (const auto& c : onward) m.set(c.exit.start, c.exit.end);
             const RouteRefusal told = routeSettable(m.w(), r);
-            const char before = m.signalState(r.startId);
+            const SignalState before = m.signalState(r.startId);
             World& w = m.w();
             ++w.ilk.clickCount;
             RouteRefusal clicked = handleRouteClick(w, r.startId);
@@ -128,7 +128,7 @@ TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
                 clicked = handleRouteClick(w, r.endId);
             }
             EXPECT_EQ(told, clicked);
-            EXPECT_EQ(m.signalState(r.startId), told == RouteRefusal::None ? 'V' : before);
+            EXPECT_EQ(m.signalState(r.startId), told == RouteRefusal::None ? SignalState::Proceed : before);
         }
     }
 }
@@ -163,7 +163,7 @@ TEST(RailwayRoutes, OjEntriesLookBeyondTheDottedLinks) {
         Railway r("oj-link");
         r.stand(c.standingTrack, "8301");
         EXPECT_FALSE(r.set(c.entry.start, c.entry.end));
-        EXPECT_EQ(r.signalState(c.entry.start), 'S');
+        EXPECT_EQ(r.signalState(c.entry.start), SignalState::Stop);
     }
 }
 

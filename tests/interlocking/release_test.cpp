@@ -21,7 +21,7 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     const SimTime now = m.w().console.simTime;
     m.rightClick(1);
 
-    EXPECT_EQ(m.signal(1).state, 'S');
+    EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     EXPECT_EQ(m.slotOf(1), 0);
     EXPECT_EQ(m.usedSlots(), 0);
     EXPECT_EQ(m.ls(1).state, 'V');  // the line section reserved by the route is free at once
@@ -114,7 +114,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
         m.setRoute(1, 104);
         m.ilk().setRoutes[m.slotOf(1)].pathSections[0] = 0;  // the head has passed the first section
         m.rightClick(1);
-        EXPECT_EQ(m.signal(1).state, 'S');
+        EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_NE(m.slotOf(1), 0);
         EXPECT_EQ(m.ls(1).state, 'Z');
         EXPECT_EQ(m.runningTimers(), 0);
@@ -128,7 +128,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
             m.ilk().releaseTimers[i].sections[0] = lhSiding;
         }
         m.rightClick(1);
-        EXPECT_EQ(m.signal(1).state, 'S');
+        EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_NE(m.slotOf(1), 0);
         EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
     }
@@ -136,7 +136,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
         SCOPED_TRACE("no route starts at the signal");
         MiniInterlocking m("cancel-none");
         m.rightClick(2);
-        EXPECT_EQ(m.signal(2).state, 'S');
+        EXPECT_EQ(m.signal(2).state, SignalState::Stop);
         EXPECT_EQ(m.runningTimers(), 0);
         EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
     }
@@ -176,7 +176,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(r.pathSections[1], lhExit);
     EXPECT_EQ(r.routeTarget, 201);
     EXPECT_EQ(r.trainNumber, "8102");
-    EXPECT_EQ(m.signal(1).state, 'V');
+    EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
     EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
     EXPECT_EQ(m.ls(1).state, 'Z');
     EXPECT_EQ(m.ls(1).trainNumber, "8102");
@@ -224,7 +224,7 @@ TEST(Restore, WithEveryRouteSlotTakenTheDelayKeepsRunning) {
     m.rightClick(1);
     for (int j = 1; j <= setRouteSlots; ++j) m.ilk().setRoutes[j].startId = m.ilk().setRoutes[j].endId = 250;
     m.click(1);
-    EXPECT_EQ(m.signal(1).state, 'S');
+    EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     EXPECT_EQ(m.ilk().clickCount, 0);
     EXPECT_EQ(m.ilk().selectedStart, 0);
     EXPECT_EQ(m.runningTimers(), 1);
@@ -391,7 +391,7 @@ public:
         });
         r.clickElement(signal);
         r.call([this, signal] {
-            EXPECT_EQ(w.layout.signals[findSignal(w.layout, signal)].state, 'V');
+            EXPECT_EQ(w.layout.signals[findSignal(w.layout, signal)].state, SignalState::Proceed);
             EXPECT_EQ(w.ilk.lineDirections[4], 'L');
         });
     }

@@ -71,7 +71,7 @@ TEST(RouteSetting, ExitRouteLocksItsPathReservesItsLineAndClearsTheSignal) {
     EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
     EXPECT_EQ(m.ts(lhExit).state, 'Z');
     EXPECT_EQ(m.ts(lhSiding).state, 'V');  // checked, not locked
-    EXPECT_EQ(m.signal(1).state, 'V');
+    EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
     EXPECT_EQ(m.ls(1).state, 'Z');
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     EXPECT_EQ(m.ilk().clickCount, 0);
@@ -126,7 +126,7 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
         const int slotsBefore = m.usedSlots();
         m.setRoute(c.start, c.end);
 
-        EXPECT_EQ(m.signal(c.start).state, 'S');
+        EXPECT_EQ(m.signal(c.start).state, SignalState::Stop);
         EXPECT_EQ(m.usedSlots(), slotsBefore);
         EXPECT_EQ(m.slotOf(c.start), 0);
         for (int i = 1; i <= lineCount; ++i) EXPECT_EQ(m.ilk().lineDirections[i], before.lineDirections[i]) << "line " << i;
@@ -146,9 +146,9 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
         RouteRefusal why;
     } cases[] = {
         {"a free route", 1, 104, [](MiniInterlocking&) {}, RouteRefusal::None},
-        {"start signal already clear", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = 'V'; },
+        {"start signal already clear", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = SignalState::Proceed; },
          RouteRefusal::SignalNotAtStop},
-        {"start signal waiting for a second click", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = 'W'; },
+        {"start signal waiting for a second click", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = SignalState::Selected; },
          RouteRefusal::NotAStart},
         {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = 'O'; },
          RouteRefusal::SectionOccupied},
@@ -201,11 +201,11 @@ TEST(RouteSetting, TwentyFirstRouteIsRefused) {
     for (int j = 1; j <= 19; ++j) m.ilk().setRoutes[j].startId = m.ilk().setRoutes[j].endId = 250;
     m.setRoute(14, 119);
     EXPECT_EQ(m.usedSlots(), 20);
-    EXPECT_EQ(m.signal(14).state, 'V');
+    EXPECT_EQ(m.signal(14).state, SignalState::Proceed);
 
     m.setRoute(1, 104);
     EXPECT_EQ(m.usedSlots(), 20);
-    EXPECT_EQ(m.signal(1).state, 'S');
+    EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     EXPECT_EQ(m.ts(lhSwitch).state, 'V');
     EXPECT_EQ(m.ilk().lineDirections[1], '0');  // the claim is given back with the refusal
 }
@@ -231,7 +231,7 @@ TEST(TrainDirection, SpecialExitOnlyForTheTrainsBoundThere) {
         if (c.train) m.stand(125, c.train, 'D');
         m.setRoute(14, c.end);
         EXPECT_EQ(m.slotOf(14) != 0, c.set);
-        EXPECT_EQ(m.signal(14).state, c.set ? 'V' : 'S');
+        EXPECT_EQ(m.signal(14).state, c.set ? SignalState::Proceed : SignalState::Stop);
         EXPECT_EQ(m.ts(bjSwitch).state, c.set ? 'Z' : 'V');
         const std::string warning = "Pre vlak " + std::string(c.train ? c.train : "") + " stavias vlakovu cestu nespravnym smerom.";
         EXPECT_EQ(m.messageBarShows(warning), !c.set);
@@ -266,10 +266,10 @@ TEST(RouteClicks, SelectionEdgeCases) {
         SCOPED_TRACE("second click on a signal drops the selection");
         MiniInterlocking m("click-signal");
         m.click(1);
-        EXPECT_EQ(m.signal(1).state, 'W');
+        EXPECT_EQ(m.signal(1).state, SignalState::Selected);
         m.click(2);
-        EXPECT_EQ(m.signal(1).state, 'S');
-        EXPECT_EQ(m.signal(2).state, 'S');
+        EXPECT_EQ(m.signal(1).state, SignalState::Stop);
+        EXPECT_EQ(m.signal(2).state, SignalState::Stop);
         EXPECT_EQ(m.usedSlots(), 0);
         EXPECT_EQ(m.ilk().clickCount, 0);
         EXPECT_EQ(m.ilk().selectedStart, 0);
@@ -279,7 +279,7 @@ TEST(RouteClicks, SelectionEdgeCases) {
         MiniInterlocking m("click-nothing");
         m.click(1);
         m.click(0);
-        EXPECT_EQ(m.signal(1).state, 'S');
+        EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_EQ(m.ilk().clickCount, 0);
         EXPECT_EQ(m.ilk().selectedStart, 0);
     }
@@ -296,8 +296,8 @@ TEST(RouteClicks, SelectionEdgeCases) {
         EXPECT_EQ(m.ilk().clickCount, 0);
         EXPECT_EQ(m.ilk().selectedStart, 0);
     }
-    for (char state : {'V', 'W'}) {
-        SCOPED_TRACE(std::string("a first click on a signal in state ") + state + " is ignored");
+    for (SignalState state : {SignalState::Proceed, SignalState::Selected}) {
+        SCOPED_TRACE(std::string("a first click on a signal in state ") + static_cast<char>(state) + " is ignored");
         MiniInterlocking m("click-busy");
         m.signal(2).state = state;
         m.click(2);
@@ -349,7 +349,7 @@ TEST(RouteTable, RecordThatReachesOutsideTheLayoutIsRefused) {
         m.ilk().routeTableRead = true;
         m.setRoute(1, 104);
         EXPECT_EQ(m.slotOf(1), 0);
-        EXPECT_EQ(m.signal(1).state, 'S');
+        EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_EQ(m.ts(lhSwitch).state, 'V');
     }
 }

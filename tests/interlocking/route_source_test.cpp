@@ -32,8 +32,8 @@ LayoutTables tinyLayout() {
     L.lineSections[1].y[0] = 100;
     L.lineSections[1].x[1] = 10;
     L.lineSections[1].y[1] = 100;
-    L.signals[1] = Signal{1, 'P', 'S', 1, 96, 100};
-    L.signals[2] = Signal{201, 'L', 'S', 1, 38, 100};
+    L.signals[1] = Signal{1, 'P', SignalState::Stop, 1, 96, 100};
+    L.signals[2] = Signal{201, 'L', SignalState::Stop, 1, 38, 100};
     L.stationTracks[1].section = 1;
     L.stationTracks[1].elementId = 101;
     L.stationTracks[2].section = 3;
@@ -152,11 +152,11 @@ LayoutTables crossoverLayout() {
     line(6, 108, 112, 140);
     line(9, 108, 100, 140);
     line(10, 20, 112, 2);
-    L.signals[1] = Signal{13, 'L', 'S', 1, 84, 100};
-    L.signals[2] = Signal{15, 'L', 'S', 2, 84, 112};
-    L.signals[3] = Signal{207, 'P', 'S', 9, 106, 100};
-    L.signals[4] = Signal{208, 'P', 'S', 6, 106, 112};
-    L.signals[5] = Signal{209, 'L', 'S', 10, 24, 112};
+    L.signals[1] = Signal{13, 'L', SignalState::Stop, 1, 84, 100};
+    L.signals[2] = Signal{15, 'L', SignalState::Stop, 2, 84, 112};
+    L.signals[3] = Signal{207, 'P', SignalState::Stop, 9, 106, 100};
+    L.signals[4] = Signal{208, 'P', SignalState::Stop, 6, 106, 112};
+    L.signals[5] = Signal{209, 'L', SignalState::Stop, 10, 24, 112};
     const int tracks[][2] = {{126, 1}, {124, 2}, {119, 5}, {120, 6}};
     for (int i = 0; i < 4; ++i) {
         L.stationTracks[i + 1].elementId = uint8_t(tracks[i][0]);

@@ -49,7 +49,7 @@ protected:
         Signal& s = w().layout.signals[i];
         s.elementId = uint8_t(id);
         s.direction = direction;
-        s.state = state;
+        s.state = static_cast<SignalState>(state);
         s.x = int16_t(x);
         s.y = int16_t(y);
         return s;

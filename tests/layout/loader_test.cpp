@@ -50,7 +50,7 @@ Signal signal(int id, char direction, int section, int x, int y) {
     Signal s;
     s.elementId = uint8_t(id);
     s.direction = direction;
-    s.state = 'S';
+    s.state = SignalState::Stop;
     s.section = uint8_t(section);
     s.x = int16_t(x);
     s.y = int16_t(y);

@@ -79,7 +79,7 @@ TEST(LayoutRecords, SignalFieldsSitAtTheirOffsets) {
     Signal r;
     r.elementId = 216;
     r.direction = 'L';
-    r.state = 'V';
+    r.state = SignalState::Proceed;
     r.section = 20;
     r.x = 69;
     r.y = 250;
@@ -89,7 +89,7 @@ TEST(LayoutRecords, SignalFieldsSitAtTheirOffsets) {
     Signal d = decodeSignal(b.data());
     EXPECT_EQ(d.elementId, 216);
     EXPECT_EQ(d.direction, 'L');
-    EXPECT_EQ(d.state, 'V');
+    EXPECT_EQ(d.state, SignalState::Proceed);
     EXPECT_EQ(d.section, 20);
     EXPECT_EQ(d.x, 69);
     EXPECT_EQ(d.y, 250);

@@ -150,12 +150,12 @@ TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
     toggleClosure(w, njTrack2);
     setRoute();
     EXPECT_EQ(w.layout.trackSections[section].state, 'R');
-    EXPECT_EQ(w.layout.signals[signal].state, 'S');
+    EXPECT_EQ(w.layout.signals[signal].state, SignalState::Stop);
 
     toggleClosure(w, njTrack2);
     setRoute();
     EXPECT_EQ(w.layout.trackSections[section].state, 'Z');
-    EXPECT_EQ(w.layout.signals[signal].state, 'V');
+    EXPECT_EQ(w.layout.signals[signal].state, SignalState::Proceed);
 }
 
 TEST_F(Closures, JournalHeading) {

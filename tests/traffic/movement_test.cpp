@@ -48,8 +48,8 @@ TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
     EXPECT_EQ(r.ts(1).state, 'V');
     EXPECT_EQ(w.ilk.setRoutes[1].startId, 0);
     EXPECT_EQ(w.ilk.setRoutes[2].startId, 0);
-    EXPECT_EQ(w.layout.signals[1].state, 'S');
-    EXPECT_EQ(w.layout.signals[2].state, 'S');
+    EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
+    EXPECT_EQ(w.layout.signals[2].state, SignalState::Stop);
     EXPECT_EQ(r.ls(1).state, 'V');
     EXPECT_EQ(r.ls(2).state, 'V');
     EXPECT_EQ(w.ilk.lineDirections[1], '0');  // the line is empty again

@@ -90,7 +90,7 @@ public:
         r.routeTarget = 201;
         r.trainNumber = number;
         ts(2).state = 'Z';
-        w_.layout.signals[1].state = 'V';
+        w_.layout.signals[1].state = SignalState::Proceed;
         w_.ilk.lineDirections[1] = 'P';
         ls(1).state = 'Z';
         ls(1).trainNumber = number;
@@ -107,7 +107,7 @@ public:
         r.routeTarget = 4;
         ts(3).state = 'Z';
         ts(4).state = 'Z';
-        w_.layout.signals[2].state = 'V';
+        w_.layout.signals[2].state = SignalState::Proceed;
     }
 
     // The timed part of a main-loop pass, one tenth at a time.

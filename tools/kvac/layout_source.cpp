@@ -153,7 +153,7 @@ void readSignal(FieldReader& f, Signal& s) {
     s = Signal{};
     s.elementId = uint8_t(f.integer("elementId", 1, 255, true));
     s.direction = f.letter("direction");
-    s.state = 'S';
+    s.state = SignalState::Stop;
     s.section = uint8_t(f.integer("section", 1, 255, true));
     s.x = int16_t(f.integer("x", 0, maxX, true));
     s.y = int16_t(f.integer("y", 0, maxY, true));
