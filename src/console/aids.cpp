@@ -164,7 +164,7 @@ void keyHelpRequested(World& w) {
     const int shown = w.console.messages.keyHelpPage;
     const int page = w.console.aids && shown != 0 ? shown % keyHelpPages + 1 : 1;
     showKeyHelpPage(w, page);
-    w.messageBar().armClearTimer(2);
+    w.messageBar().armClearTimer(MessageArea::InfoBox);
 }
 
 void refreshAids(World& w) {

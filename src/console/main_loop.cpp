@@ -43,7 +43,7 @@ void listDepotTrips(World& w, bool out) {
     int depot = onDepotLH(x, y) ? 0 : onDepotKO(x, y) ? 1 : -1;
     if (depot < 0) return;
     showDepotTrips(w, depot, out);
-    w.messageBar().armClearTimer(2);
+    w.messageBar().armClearTimer(MessageArea::InfoBox);
 }
 
 // One key per pass; every key not listed is read and dropped.

@@ -22,16 +22,16 @@ void drawMessageFrame(Graphics& g, Colour fill) {
 
 }  // namespace
 
-void MessageBar::blankArea(int area) {
+void MessageBar::blankArea(MessageArea area) {
     Graphics& g = pc_.gfx();
     pc_.hidePointer();
     g.setFillStyle(EmptyFill, Black);
-    if (area == 1)
+    if (area == MessageArea::Bar)
         g.bar(240, 78, 639, 100);
     else
         g.bar(180, 380, 500, 479);
     pc_.showPointer();
-    if (area == 2) state_.keyHelpPage = 0;
+    if (area == MessageArea::InfoBox) state_.keyHelpPage = 0;
 }
 
 void MessageBar::show(std::string_view text) {
@@ -42,7 +42,7 @@ void MessageBar::show(std::string_view text) {
     g.outText(messageTextX, messageTextY, text.substr(0, messageCapacity));
     if (state_.soundEnabled) beep(3);
     pc_.showPointer();
-    armClearTimer(1);
+    armClearTimer(MessageArea::Bar);
 }
 
 void MessageBar::beginInformationLine() {
@@ -52,7 +52,7 @@ void MessageBar::beginInformationLine() {
 
 void MessageBar::endInformationLine() {
     pc_.showPointer();
-    armClearTimer(1);
+    armClearTimer(MessageArea::Bar);
 }
 
 void MessageBar::beginInfoBox(int ruleY) {
@@ -68,25 +68,25 @@ void MessageBar::beginInfoBox(int ruleY) {
     state_.keyHelpPage = 0;  // whatever comes next replaces the key help
 }
 
-void MessageBar::armClearTimer(int area) {
+void MessageBar::armClearTimer(MessageArea area) {
     SimTime due = now_ + clearDelay;
-    if (area == 1) state_.messageBarClearTime = due;
-    if (area == 2) state_.infoBoxClearTime = due;
+    if (area == MessageArea::Bar) state_.messageBarClearTime = due;
+    if (area == MessageArea::InfoBox) state_.infoBoxClearTime = due;
 }
 
 void MessageBar::scanClearTimers() {
     if (now_ >= state_.messageBarClearTime) {
-        blankArea(1);
+        blankArea(MessageArea::Bar);
         state_.messageBarClearTime = idleTime;
     }
     if (now_ >= state_.infoBoxClearTime) {
-        blankArea(2);
+        blankArea(MessageArea::InfoBox);
         state_.infoBoxClearTime = idleTime;
     }
 }
 
-void MessageBar::blankMessageBar() { blankArea(1); }
-void MessageBar::blankInfoBox() { blankArea(2); }
+void MessageBar::blankMessageBar() { blankArea(MessageArea::Bar); }
+void MessageBar::blankInfoBox() { blankArea(MessageArea::InfoBox); }
 
 // Whether a beep sounds at all is the caller's business: only the click of a place description
 // ignores the sound button, so every other caller asks soundEnabled first.

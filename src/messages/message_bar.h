@@ -19,6 +19,9 @@ struct MessageState {
     int keyHelpPage = 0;
 };
 
+// The two areas that blank themselves.
+enum class MessageArea { Bar = 1, InfoBox = 2 };
+
 // The two areas on the PC the run talks to, at the simulated time of the run.
 class MessageBar {
 public:
@@ -26,7 +29,7 @@ public:
 
     // A warning in red; it beeps when the sound is on.
     void show(std::string_view text);
-    void armClearTimer(int area);  // 1 message bar, 2 infoBox
+    void armClearTimer(MessageArea area);
     // The grey information form of the message bar, for texts that inform rather than warn:
     // begin hides the pointer and leaves the small font set for text from (messageTextX,
     // messageTextY); end shows the pointer and arms the bar's clear timer.
@@ -42,7 +45,7 @@ public:
     void beep(int kind);
 
 private:
-    void blankArea(int area);
+    void blankArea(MessageArea area);
 
     Platform& pc_;
     MessageState& state_;

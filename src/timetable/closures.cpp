@@ -27,7 +27,7 @@ void toggleClosure(World& w, int elementId) {
         drawTrackSection(w, s);
         w.messageBar().show(place + "vyluka kolaje bola ukoncena.");
         showTrackNumber(w, s, true);
-        w.messageBar().armClearTimer(1);
+        w.messageBar().armClearTimer(MessageArea::Bar);
         ending = " koniec vyluky";
     } else if (section.state == 'V') {
         showTrackNumber(w, s, false);
@@ -35,7 +35,7 @@ void toggleClosure(World& w, int elementId) {
         drawTrackSection(w, s);
         w.messageBar().show(place + "bola z prevadzky vylucena.");
         ending = " zaciatok vyluky";
-        w.messageBar().armClearTimer(1);
+        w.messageBar().armClearTimer(MessageArea::Bar);
     }
 
     // The time of day, also on the later days of a run.

@@ -241,5 +241,5 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
         }
     }
     w.pc->showPointer();
-    w.messageBar().armClearTimer(2);
+    w.messageBar().armClearTimer(MessageArea::InfoBox);
 }

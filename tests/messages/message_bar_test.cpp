@@ -92,7 +92,7 @@ TEST(Messages, InfoBoxTimerBlanksOnlyTheInfoBox) {
     showKeyHelp(rig.w);
     rig.w.messageBar().show("Pauza, stlac F10");
     c.messages.messageBarClearTime = idleTime;  // as if the warning had no timer
-    rig.w.messageBar().armClearTimer(2);
+    rig.w.messageBar().armClearTimer(MessageArea::InfoBox);
     EXPECT_EQ(c.messages.infoBoxClearTime, c.simTime + 600);
     c.simTime += 600;
     rig.w.messageBar().scanClearTimers();
