@@ -119,7 +119,7 @@ void drawParametersScreen(World& w) {
 // The box stays until the screen is drawn again; the operator stays on the screen.
 void showDateRangeError(World& w) {
     w.console.operatorMode = 0;
-    w.messageBar().beep(2);
+    w.messageBar().beep(BeepKind::Low);
     Graphics& g = w.gfx();
     w.pc->hidePointer();
     g.setFillStyle(SolidFill, Red);

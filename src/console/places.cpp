@@ -45,7 +45,7 @@ const char* const placeTexts[30] = {
 // operator hears that the pointer found a place.
 std::string_view describePlace(World& w, int placeNumber) {
     w.console.shownPlace = placeNumber;
-    w.messageBar().beep(1);
+    w.messageBar().beep(BeepKind::Tick);
     if (placeNumber < 1 || placeNumber > 29) return {};
     return placeTexts[placeNumber];
 }

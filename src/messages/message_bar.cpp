@@ -40,7 +40,7 @@ void MessageBar::show(std::string_view text) {
     drawMessageFrame(g, Red);
     g.setColor(White);
     g.outText(messageTextX, messageTextY, text.substr(0, messageCapacity));
-    if (state_.soundEnabled) beep(3);
+    if (state_.soundEnabled) beep(BeepKind::High);
     pc_.showPointer();
     armClearTimer(MessageArea::Bar);
 }
@@ -90,11 +90,11 @@ void MessageBar::blankInfoBox() { blankArea(MessageArea::InfoBox); }
 
 // Whether a beep sounds at all is the caller's business: only the click of a place description
 // ignores the sound button, so every other caller asks soundEnabled first.
-void MessageBar::beep(int kind) {
+void MessageBar::beep(BeepKind kind) {
     switch (kind) {
-    case 1: pc_.tone(50, 10); break;
-    case 2: pc_.tone(100, 100); break;
-    case 3: pc_.tone(500, 100); break;
+    case BeepKind::Tick: pc_.tone(50, 10); break;
+    case BeepKind::Low: pc_.tone(100, 100); break;
+    case BeepKind::High: pc_.tone(500, 100); break;
     default: break;
     }
 }

@@ -21,6 +21,8 @@ struct MessageState {
 
 // The two areas that blank themselves.
 enum class MessageArea { Bar = 1, InfoBox = 2 };
+// The speaker's three sounds: a short tick, a low tone and a high one (the warning's).
+enum class BeepKind { Tick = 1, Low = 2, High = 3 };
 
 // The two areas on the PC the run talks to, at the simulated time of the run.
 class MessageBar {
@@ -42,7 +44,7 @@ public:
     // Blanks the message bar or the information box at once, leaving its clear timer running.
     void blankMessageBar();
     void blankInfoBox();
-    void beep(int kind);
+    void beep(BeepKind kind);
 
 private:
     void blankArea(MessageArea area);

@@ -78,7 +78,7 @@ void departureCheck(World& w) {
         if (t.departureTime - 3000 < now && t.departureState == 'D') {
             t.departureState = 'C';
             drawStandingTrain(w, t.elementId);
-            if (w.console.messages.soundEnabled) w.messageBar().beep(2);
+            if (w.console.messages.soundEnabled) w.messageBar().beep(BeepKind::Low);
         }
     }
     for (int i = 1; i <= stationTrackCount; ++i) {
@@ -94,7 +94,7 @@ void departureCheck(World& w) {
             t.departureState = 'A';
             t.departureTime = idleTime;
             drawStandingTrain(w, t.elementId);
-            if (w.console.messages.soundEnabled) w.messageBar().beep(3);
+            if (w.console.messages.soundEnabled) w.messageBar().beep(BeepKind::High);
             departIfRouteSet(w, t);
         }
     }

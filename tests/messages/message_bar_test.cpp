@@ -16,7 +16,7 @@ TEST_P(Beep, SoundsItsToneForItsWholeLength) {
     BeepCase k = GetParam();
     ConsoleRig rig("beep");
     int64_t before = rig.pc.virtualMs();
-    rig.w.messageBar().beep(k.kind);
+    rig.w.messageBar().beep(static_cast<BeepKind>(k.kind));
     if (k.hz == 0) {
         EXPECT_TRUE(rig.pc.tones().empty());
         return;
