@@ -52,6 +52,7 @@ void redrawFromState(World& w) {
         if (L.signals[i].elementId != 0 && L.signals[i].state != SignalState::Stop) drawSignal(w, i);
     drawLineDirections(w, w.ilk.lineDirections);
     for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k, w.ilk.lineDirections);
+    drawDepotLineLabels(w);
     // The number of a train approaching on its entry route stands at the route's target.
     for (int i = 1; i <= setRouteSlots; ++i) {
         const SetRoute& r = w.ilk.setRoutes[i];

@@ -30,6 +30,8 @@ SimTime postponed(SimTime t, SimTime by) {
     return t > idleTime - by ? idleTime - 1 : t + by;
 }
 
+}  // namespace
+
 void drawDepotLineLabels(World& w) {
     const int sections[2] = {21, 23};
     const int lines[2] = {9, 10};
@@ -47,8 +49,6 @@ void drawDepotLineLabels(World& w) {
         w.pc->showPointer();
     }
 }
-
-}  // namespace
 
 SimTime scanLineSections(World& w) {
     for (int i = 1; i <= simulatedLineSections; ++i) {

@@ -65,6 +65,9 @@ void clearTrackSection(World& w, int section);
 SimTime scanLineSections(World& w);
 void enterLineSection(World& w, int section);
 void clearLineSection(World& w, int section);
+// The number of a service train running out of a depot, written on the depot line's station
+// end while the train is on it; the line scan writes it again after every move.
+void drawDepotLineLabels(World& w);
 // Names the trains that have stood on the open line for a while; called by the line scan.
 // Returns when it next has a train to name, as long as no train stops or moves on.
 SimTime noticeStandingTrains(World& w);

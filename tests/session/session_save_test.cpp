@@ -118,13 +118,14 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
     // The resumed screen is exactly what the saved tables give: a table not taken up shows.
     EXPECT_TRUE(redrawnAtSave == redrawnAtResume) << "the resumed run's tables differ from the saved run's";
     // Drawn again from the tables, the screen is the one the run showed, but for the single
-    // pixels where two elements meet and the run drew the later-changed one last, and the
-    // black strip that erasing a service train's number on the LH depot line leaves across the
-    // depot track (17 pixels). A train, a route or a board line missing is far more.
+    // pixels where two elements meet and the run drew the later-changed one last (up to 27
+    // of them over a sweep of the day), and at 18:19 the KO depot line's station end, which
+    // the run still shows green (42 pixels). A service train's number on a depot line is
+    // 85 pixels, a train, a route or a board line missing far more.
     ASSERT_EQ(screenAtSave.size(), screenAtResume.size());
     int differing = 0;
     for (std::size_t i = 0; i < screenAtSave.size(); ++i) differing += screenAtSave[i] != screenAtResume[i];
-    EXPECT_LT(differing, 64) << "the screen is not drawn again as it stood";
+    EXPECT_LE(differing, 50) << "the screen is not drawn again as it stood";
     fs::remove_all(straight);
     fs::remove_all(saved);
 }
@@ -136,6 +137,16 @@ TEST(SessionSave, ADaySavedAtARandomMomentAndResumedGivesTheOutputsOfTheUninterr
     if (const char* env = std::getenv("STAVADLO_SAVE_AT")) savedAt = SimTime(std::atol(env));
     SCOPED_TRACE("saved at simulated time " + std::to_string(savedAt) + " tenths");
     expectResumedDayAsUninterrupted("session-random", savedAt, nullptr);
+}
+
+TEST(SessionSave, ADaySavedAtMomentsThatOnceFailedResumesAsItStood) {
+    // 11:23: a service train on the LH depot line, its number written over the line;
+    // 09:46: many elements meeting where the run drew the later-changed one last;
+    // 18:19: the KO depot line with a route onto it.
+    for (const SimTime savedAt : {SimTime(410397), SimTime(352160), SimTime(659681)}) {
+        SCOPED_TRACE("saved at simulated time " + std::to_string(savedAt) + " tenths");
+        expectResumedDayAsUninterrupted("session-fixed", savedAt, nullptr);
+    }
 }
 
 TEST(SessionSave, AnExerciseSavedWhileItsFailureIsInForceResumesWithItsLog) {
