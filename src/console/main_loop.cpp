@@ -110,7 +110,7 @@ void actOnElement(World& w) {
     switch (c.operatorMode) {
     case LeftClick: {
         ++w.ilk.clickCount;
-        const RouteRefusal why = handleRouteClick(w, id);
+        const RouteRefusal why = routeClick(w, id);
         if (c.aids) showRefusal(w, why);
         break;
     }

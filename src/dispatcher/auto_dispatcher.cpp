@@ -56,10 +56,10 @@ bool click(World& w, const RouteDefinition& r) {
     if (il.clickCount != 0 || il.selectedStart != 0) return false;  // a person is choosing a route
     const int start = r.startId, end = r.endId;
     ++il.clickCount;
-    handleRouteClick(w, start);
+    routeClick(w, start);
     if (il.clickCount == 1 && il.selectedStart == start) {
         ++il.clickCount;
-        handleRouteClick(w, end);
+        routeClick(w, end);
     }
     if (signalState(w, start) == SignalState::Proceed) return true;
     auto& refused = w.autoDispatch.refused;

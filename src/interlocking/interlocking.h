@@ -145,7 +145,16 @@ enum class RouteRefusal : uint8_t {
     CancelNoTimer,     // all 20 release delays run
 };
 
-RouteRefusal handleRouteClick(World& w, int elementId);
+// What a click or a request did: why nothing changed, or the route it set or took back. A
+// train may be waiting at that route's start; the traffic lets it go, the interlocking only
+// says which route is new.
+struct RouteOutcome {
+    RouteRefusal refusal = RouteRefusal::None;
+    int setSlot = 0;  // the slot of the route set or restored, 0 when none
+    int startId = 0;  // that route's start signal
+};
+
+RouteOutcome handleRouteClick(World& w, int elementId);
 // Whether the two clicks of route record r, its start signal and then its end, would set it
 // now, and if not why not; changes nothing. The start signal must show stop and the route's
 // conditions hold as route setting checks them: every index of the record inside the layout,
@@ -154,12 +163,12 @@ RouteRefusal handleRouteClick(World& w, int elementId);
 // clicks, which tell them in a message of their own: a failed start signal, and the train
 // standing at the signal sent the wrong way (judging it looks the train's timetable up).
 RouteRefusal routeSettable(const World& w, const RouteDefinition& r);
-RouteRefusal requestRoute(World& w, int start, int end);
+RouteOutcome requestRoute(World& w, int start, int end);
 bool checkTrainDirection(World& w);
 bool claimLineDirection(World& w, int start, int end);
-// Sets the route held in routeBuffer in the first free slot; false when all slots are taken.
-bool establishRoute(World& w);
-void scheduleEntryTrain(World& w);
+// Sets the route held in routeBuffer in the first free slot and returns that slot; 0 when all
+// slots are taken.
+int establishRoute(World& w);
 
 // A failed signal refuses every route from it, with a message naming its station.
 bool refusedAtFailedSignal(World& w, int start);
@@ -170,7 +179,7 @@ int stationOfSignal(World& w, int signalId);
 void noteWrongDirection(World& w, int start, int end, std::string_view train);
 
 RouteRefusal cancelRoute(World& w, int start);
-RouteRefusal restoreRoute(World& w, int start);
+RouteOutcome restoreRoute(World& w, int start);
 void expireTimer(World& w, int slot);
 // The release delay of a cancelled route from this start signal, in tenths; its kind goes to *kind.
 SimTime releaseDelay(World& w, int startId, char* kind);

@@ -197,18 +197,18 @@ void expireTimer(World& w, int slot) {
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
 }
 
-RouteRefusal restoreRoute(World& w, int start) {
+RouteOutcome restoreRoute(World& w, int start) {
     InterlockingState& ilk = w.ilk;
     int t = 0;
     for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
         if (ilk.releaseTimers[i].startId == start) t = i;
-    if (t == 0) return RouteRefusal::None;
+    if (t == 0) return {};
     ReleaseTimer& timer = ilk.releaseTimers[t];
     const int slot = firstFreeSetRoute(w);
     if (slot == 0) {
         setSignal(w, start, SignalState::Stop);
         ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
-        return RouteRefusal::RestoreTableFull;
+        return {RouteRefusal::RestoreTableFull};
     }
     SetRoute& route = ilk.setRoutes[slot];
     route = SetRoute{};
@@ -224,14 +224,12 @@ RouteRefusal restoreRoute(World& w, int start) {
     if (readRouteDefinition(w, route.startId, route.endId) && routeIndexesUsable(ilk.routeBuffer))
         route.routeTarget = ilk.routeBuffer.routeTarget;
     reserveRouteLine(w, route);
-    if (isExitSignal(start)) startReadyTrain(w, slot, start);
-    if (isEntrySignal(start)) scheduleEntryTrain(w);
 
     const char kind = timer.kind;
     freeTimer(timer);
     ilk.clickCount = ilk.selectedStart = ilk.selectedEnd = 0;
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
-    return RouteRefusal::None;
+    return {RouteRefusal::None, slot, start};
 }
 
 // A cancelled route keeps its line's direction while its delay runs, just as its sections

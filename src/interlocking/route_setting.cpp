@@ -123,13 +123,13 @@ RouteRefusal routeSettable(const World& w, const RouteDefinition& r) {
     return firstFreeSetRoute(w) == 0 ? RouteRefusal::TableFull : RouteRefusal::None;
 }
 
-bool establishRoute(World& w) {
+int establishRoute(World& w) {
     InterlockingState& ilk = w.ilk;
     const int start = ilk.selectedStart;
     const int slot = firstFreeSetRoute(w);
     if (slot == 0) {
         setSignal(w, start, SignalState::Stop);
-        return false;
+        return 0;
     }
     SetRoute& route = ilk.setRoutes[slot];
     route = SetRoute{};
@@ -151,16 +151,14 @@ bool establishRoute(World& w) {
     }
     setSignal(w, start, SignalState::Proceed);
     drawLineDirections(w, w.ilk.lineDirections);
-    if (isExitSignal(start)) startReadyTrain(w, slot, start);
-    if (isEntrySignal(start)) scheduleEntryTrain(w);
-    return true;
+    return slot;
 }
 
-RouteRefusal handleRouteClick(World& w, int elementId) {
+RouteOutcome handleRouteClick(World& w, int elementId) {
     InterlockingState& ilk = w.ilk;
     if (elementId == 0 && ilk.selectedStart == 0) {
         ilk.clickCount = 0;
-        return RouteRefusal::None;
+        return {};
     }
     if (ilk.clickCount == 1) ilk.selectedStart = uint8_t(elementId);
     if (ilk.clickCount == 2) ilk.selectedEnd = uint8_t(elementId);
@@ -169,37 +167,37 @@ RouteRefusal handleRouteClick(World& w, int elementId) {
         if (const RouteRefusal why = startRefusal(w, elementId); why != RouteRefusal::None) {
             ilk.clickCount = 0;
             ilk.selectedStart = 0;
-            return why;
+            return {why};
         }
         if (refusedAtFailedSignal(w, elementId)) {
             // The failure has told its own message.
             resetSelection(ilk);
-            return RouteRefusal::None;
+            return {};
         }
         const int sig = findSignal(w.layout, elementId);
         w.layout.signals[sig].state = SignalState::Selected;
         drawSignal(w, sig);
         return restoreRoute(w, elementId);
     }
-    RouteRefusal why = RouteRefusal::None;
+    RouteOutcome why;
     if (ilk.clickCount == 2) {
         if (isTrackId(elementId)) {
             why = requestRoute(w, ilk.selectedStart, elementId);
         } else {
             setSignal(w, ilk.selectedStart, SignalState::Stop);
-            why = RouteRefusal::NotAnEnd;
+            why.refusal = RouteRefusal::NotAnEnd;
         }
         resetSelection(ilk);
     }
     return why;
 }
 
-RouteRefusal requestRoute(World& w, int start, int end) {
+RouteOutcome requestRoute(World& w, int start, int end) {
     // The flags as they were, so that a route refused after its line was claimed leaves none.
     char flagsBefore[lineCount + 1];
     std::memcpy(flagsBefore, w.ilk.lineDirections, sizeof flagsBefore);
 
-    bool set = false;
+    int slot = 0;
     const RouteRefusal why = [&] {
         // A failed signal has a message of its own.
         if (refusedAtFailedSignal(w, start)) return RouteRefusal::None;
@@ -209,13 +207,13 @@ RouteRefusal requestRoute(World& w, int start, int end) {
         // The wrong direction has a message of its own.
         if (!checkTrainDirection(w)) return RouteRefusal::None;
         if (leadsOntoLine(start) && !claimLineDirection(w, start, end)) return lineRefusal(w, start, end);
-        set = establishRoute(w);
-        return set ? RouteRefusal::None : RouteRefusal::TableFull;
+        slot = establishRoute(w);
+        return slot != 0 ? RouteRefusal::None : RouteRefusal::TableFull;
     }();
-    if (set) return why;
+    if (slot != 0) return {why, slot, start};
     std::memcpy(w.ilk.lineDirections, flagsBefore, sizeof flagsBefore);
     setSignal(w, start, SignalState::Stop);
-    return why;
+    return {why};
 }
 
 bool checkTrainDirection(World& w) {
@@ -254,30 +252,4 @@ bool claimLineDirection(World& w, int start, int end) {
         claimed = true;
     }
     return claimed;
-}
-
-void scheduleEntryTrain(World& w) {
-    const int start = w.ilk.selectedStart;
-    if (!isEntrySignal(start)) return;
-    const int sig = findSignal(w.layout, start);
-    if (sig == 0) return;
-    const Signal& signal = w.layout.signals[sig];
-    LineSection& line = w.layout.lineSections[signal.section];
-    if (line.state != 'O') return;
-    // A train the movement code cannot drive (no timetable, no speed) keeps waiting here.
-    const std::optional<TimetableRecord> found = lookUpRunnableTrain(w, line.trainNumber.view());
-    if (!found) return;
-    const TimetableRecord& train = *found;
-    if (signal.direction != train.direction) return;
-    const int slot = setRouteStartingAt(w, start);
-    if (slot == 0) return;
-    SetRoute& route = w.ilk.setRoutes[slot];
-    route.trainNumber = train.trainNumber;
-    // Still on the line: the train approaches at its own speed, not at the station limit.
-    const SimTime now = w.console.simTime;
-    if (route.pathSections[0] != 0)
-        setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
-    setFreeTime(w.layout, line, now + clearingTime(line.length, train.trainLength, train.maxSpeed));
-    w.ilk.routeBuffer = route;
-    drawEntryTrainNumber(w, route.routeTarget, route.trainNumber.view());
 }

@@ -1,5 +1,6 @@
 // The departure sequence of trains standing on station tracks: the countdown stages, the start
-// at the departure time when the exit route is set, and the readiness window.
+// at the departure time when the exit route is set, the start of a train waiting at a signal
+// when its route is set, and the readiness window.
 #include <string>
 
 #include "common/data_files.h"
@@ -113,6 +114,40 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
     if (!train) return;
     if (w.layout.signals[sig].direction != train->direction || t.departureState != 'A') return;
     setOff(w, w.ilk.setRoutes[slot], s, *train);
+}
+
+void scheduleEntryTrain(World& w, int start) {
+    if (!isEntrySignal(start)) return;
+    const int sig = findSignal(w.layout, start);
+    if (sig == 0) return;
+    const Signal& signal = w.layout.signals[sig];
+    LineSection& line = w.layout.lineSections[signal.section];
+    if (line.state != 'O') return;
+    // A train the movement code cannot drive (no timetable, no speed) keeps waiting here.
+    const std::optional<TimetableRecord> found = lookUpRunnableTrain(w, line.trainNumber.view());
+    if (!found) return;
+    const TimetableRecord& train = *found;
+    if (signal.direction != train.direction) return;
+    const int slot = setRouteStartingAt(w, start);
+    if (slot == 0) return;
+    SetRoute& route = w.ilk.setRoutes[slot];
+    route.trainNumber = train.trainNumber;
+    // Still on the line: the train approaches at its own speed, not at the station limit.
+    const SimTime now = w.console.simTime;
+    if (route.pathSections[0] != 0)
+        setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
+    setFreeTime(w.layout, line, now + clearingTime(line.length, train.trainLength, train.maxSpeed));
+    w.ilk.routeBuffer = route;
+    drawEntryTrainNumber(w, route.routeTarget, route.trainNumber.view());
+}
+
+RouteRefusal routeClick(World& w, int elementId) {
+    const RouteOutcome done = handleRouteClick(w, elementId);
+    if (done.setSlot != 0) {
+        if (isExitSignal(done.startId)) startReadyTrain(w, done.setSlot, done.startId);
+        if (isEntrySignal(done.startId)) scheduleEntryTrain(w, done.startId);
+    }
+    return done.refusal;
 }
 
 std::string readinessText(const World& w, const StationTrack& t) {

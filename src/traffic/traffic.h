@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/types.h"
+#include "interlocking/interlocking.h"
 #include "timetable/train_graph.h"
 #include "traffic/protocol_record.h"
 
@@ -92,6 +93,11 @@ SimTime datedMinute(const World& w, int minute);
 // --- departure sequence ---
 void departureCheck(World& w);
 void startReadyTrain(World& w, int slot, int startSignalId);
+// The train on the line before entry signal `start`, whose route is set, starts to run in.
+void scheduleEntryTrain(World& w, int start);
+// A click of route setting, as the interlocking takes it; a route it sets or takes back from a
+// signal a train waits at lets that train go, as soon as the route stands.
+RouteRefusal routeClick(World& w, int elementId);
 void showReadiness(World& w, int elementId);
 // The readiness window's text after the train number: " (NJ) bude pohotovy do 2 minut".
 std::string readinessText(const World& w, const StationTrack& t);

@@ -50,8 +50,7 @@ TEST(StandingTrain, AtTheEntrySignalIsNamedWithItsStationEveryThreeMinutesUntilI
     // The route is set: the train runs in and is not named again.
     r.runUntil(reachesSignal + 7 * 600);
     r.setEntryRoute();
-    w.ilk.selectedStart = 202;
-    scheduleEntryTrain(w);
+    scheduleEntryTrain(w, 202);
     const SimTime arrival = w.console.simTime + 1080 + 58;
     r.runUntil(arrival);
     EXPECT_EQ(r.messageTones(), tones + 2);

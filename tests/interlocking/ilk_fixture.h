@@ -88,7 +88,7 @@ public:
     // The two clicks of a dispatcher, as the main loop passes them on.
     void click(int elementId) {
         ++w_.ilk.clickCount;
-        handleRouteClick(w_, elementId);
+        routeClick(w_, elementId);
     }
     void setRoute(int start, int end) {
         click(start);

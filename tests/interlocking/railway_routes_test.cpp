@@ -122,10 +122,10 @@ TEST(RailwayRoutes, TheAnswerBeforehandIsWhatTheClicksDo) {
             const SignalState before = m.signalState(r.startId);
             World& w = m.w();
             ++w.ilk.clickCount;
-            RouteRefusal clicked = handleRouteClick(w, r.startId);
+            RouteRefusal clicked = handleRouteClick(w, r.startId).refusal;
             if (clicked == RouteRefusal::None) {
                 ++w.ilk.clickCount;
-                clicked = handleRouteClick(w, r.endId);
+                clicked = handleRouteClick(w, r.endId).refusal;
             }
             EXPECT_EQ(told, clicked);
             EXPECT_EQ(m.signalState(r.startId), told == RouteRefusal::None ? SignalState::Proceed : before);

@@ -185,10 +185,10 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
         EXPECT_EQ(routeSettable(m.w(), *record), c.why);
 
         ++m.ilk().clickCount;
-        RouteRefusal clicked = handleRouteClick(m.w(), c.start);
+        RouteRefusal clicked = handleRouteClick(m.w(), c.start).refusal;
         if (clicked == RouteRefusal::None) {
             ++m.ilk().clickCount;
-            clicked = handleRouteClick(m.w(), c.end);
+            clicked = handleRouteClick(m.w(), c.end).refusal;
         }
         EXPECT_EQ(clicked, c.why);
         EXPECT_EQ(m.slotOf(c.start) != 0, c.why == RouteRefusal::None);

@@ -54,8 +54,7 @@ TEST(LineHolding, ATrainHeldBehindAnOccupiedSectionKeepsItsTailAndItsNumber) {
     // 8101 is let in; 8111 follows into section 2 under its own number and section 1 clears
     // behind it.
     r.setEntryRoute();
-    w.ilk.selectedStart = 202;
-    scheduleEntryTrain(w);
+    scheduleEntryTrain(w, 202);
     r.runUntil(at(5, 25));
     EXPECT_EQ(r.njTrack().trainNumber, "8101");
     EXPECT_EQ(r.ls(2).state, 'O');

@@ -73,8 +73,7 @@ TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {
     EXPECT_EQ(r.ls(2).trainNumber, "8101");
 
     r.setEntryRoute();
-    w.ilk.selectedStart = 202;
-    scheduleEntryTrain(w);
+    scheduleEntryTrain(w, 202);
     const SimTime restart = w.console.simTime;
     r.runUntil(restart + 1080 + 58 + 1);
     auto events = r.protocol();
