@@ -83,18 +83,6 @@ void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
     startReadyTrain(w, slot, exitId);
 }
 
-// The arriving train has reached its destination and becomes the next train of its trainset.
-// Whether a train of that number stands on a station track or runs on the line or a route.
-bool trainOnRailway(const World& w, std::string_view number) {
-    for (int i = 1; i <= stationTrackCount; ++i)
-        if (w.layout.stationTracks[i].trainNumber == number) return true;
-    for (int i = 1; i <= simulatedLineSections; ++i)
-        if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == 'O') return true;
-    for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == number) return true;
-    return false;
-}
-
 // Two trainsets would run as the same train: on some days the trainset plan already has the
 // next train on the railway when this set arrives to become it. The set that arrives second
 // is taken out of service and off its track, and the dispatcher is told, rather than running
@@ -108,6 +96,7 @@ void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, co
     w.messageBar().show("Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
 }
 
+// The arriving train has reached its destination and becomes the next train of its trainset.
 void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
     const std::string arriving = t.trainNumber.str();
     std::string next = arrived.nextTrain.str();
@@ -122,7 +111,7 @@ void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
     }
     const SimTime now = w.console.simTime;
     appendProtocolRecord(w, 'O', now, t.stationIndex, t.trackLabel.view(), arriving);
-    if (trainOnRailway(w, next)) {
+    if (trainInService(w, next)) {
         withdrawTrainset(w, t, arriving, next);
         return;
     }
