@@ -27,16 +27,20 @@ void redrawFromState(World& w) {
     // Where two elements meet, the one drawn last owns the pixels between them; in a run that
     // is the one that changed last, most often a set route or a train, and a signal cleared for
     // it, so those come last. (A pixel or two can still differ from the run's own picture.)
+    // A line section reserved for a train by an exit route is not drawn when it is reserved, so
+    // it shows as it stood while free, under whatever the route drew over it (the KO depot
+    // line's station end shares its pixels with the route's green track).
+    const auto drawnAsFree = [](char s) { return s == 'V' || s == 'Z'; };
     for (int i = 1; i <= trackSectionCount; ++i)
         if (const char s = L.trackSections[i].state; s != 0 && s == 'V') drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
-        if (const char s = L.lineSections[i].state; s != 0 && s == 'V') drawLineSection(w, i);
+        if (const char s = L.lineSections[i].state; s != 0 && drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state == SignalState::Stop) drawSignal(w, i);
     for (int i = 1; i <= trackSectionCount; ++i)
         if (const char s = L.trackSections[i].state; s != 0 && s != 'V') drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
-        if (const char s = L.lineSections[i].state; s != 0 && s != 'V') drawLineSection(w, i);
+        if (const char s = L.lineSections[i].state; s != 0 && !drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state != SignalState::Stop) drawSignal(w, i);
     drawStaticDiagram(w);

@@ -180,6 +180,14 @@ int lineOfSection(int lineSection) {
     return 0;
 }
 
+// The station ends of the depot lines are described twice, as a station's track section and
+// as the depot line's sections, drawn on the same pixels.
+struct SharedPixels {
+    int trackSection;
+    int lineSections[2];
+};
+constexpr SharedPixels depotLineEnds[] = {{3, {21, 22}}, {136, {23, 0}}};
+
 // A section whose first point is absent draws nothing: its lines would start wherever the
 // previous drawing left the pen.
 void drawTrackSection(DiagramView d, int index) {
@@ -192,6 +200,14 @@ void drawTrackSection(DiagramView d, int index) {
     g.moveTo(s.x1, s.y1);
     if (present(s.x2, s.y2)) g.lineTo(s.x2, s.y2);
     if (present(s.x3, s.y3)) g.lineTo(s.x3, s.y3);
+    // A train running out onto the depot line frees the station's section behind it while it
+    // is on the line: the freed track must not paint over it (nor over a closed line).
+    if (s.state != 'V') return;
+    for (const SharedPixels& shared : depotLineEnds) {
+        if (shared.trackSection != index) continue;
+        for (int k : shared.lineSections)
+            if (k != 0 && d.layout.lineSections[k].state != 'V' && d.layout.lineSections[k].state != 'Z') drawLineSection(d, k);
+    }
 }
 
 void drawLineSection(DiagramView d, int index) {

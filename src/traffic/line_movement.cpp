@@ -127,6 +127,9 @@ void clearLineSection(World& w, int i) {
     }
     s.state = 'V';
     drawLineSection(w, i);
+    // At LH the label's bar reaches over the first pixels of the depot end section, which
+    // would stay blank until the next train ran onto it.
+    if (i == 21) drawLineSection(w, 22);
     setFreeTime(w.layout, s, idleTime);
     s.trainNumber.clear();
     clearWait(w, i);
@@ -142,6 +145,8 @@ void clearLineSection(World& w, int i) {
     }
     drawLineDirections(w, w.ilk.lineDirections);
     drawLineTrainList(w, i, w.ilk.lineDirections);
+    // The depot end section freed behind a train has just been drawn over its number.
+    drawDepotLineLabels(w);
 }
 
 // A train stands when its section's tail time is idle (at an entry signal, or held where it

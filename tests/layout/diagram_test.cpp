@@ -156,6 +156,28 @@ TEST_F(Diagram, DrawnOnlyLineSectionsAreDottedAndLeaveTheSolidStyle) {
     EXPECT_EQ(count(100, 300, 199, 300, DarkGray), 100);
 }
 
+// The depot lines' station ends are both a station's track section and the line's sections,
+// on the same pixels: a train on the line shows even when the track under it is drawn free.
+TEST_F(Diagram, AFreedDepotLineEndDoesNotHideTheLineSectionOverIt) {
+    const struct { int track; int line; char trackState, lineState; int colour; } cases[] = {
+        {136, 23, 'V', 'O', Red},    {136, 23, 'V', 'R', Yellow},   {136, 23, 'V', 'V', DarkGray},
+        {136, 23, 'V', 'Z', DarkGray}, {136, 23, 'Z', 'V', Green}, {136, 23, 'O', 'V', Red},
+        {3, 21, 'V', 'O', Red},      {3, 22, 'V', 'O', Red},
+        {5, 23, 'V', 'O', DarkGray},  // an ordinary section leaves whatever line lies under it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.track) + " " + c.trackState + " over line " + std::to_string(c.line) + " " + c.lineState);
+        w().layout = LayoutTables{};
+        track(c.track, c.trackState, 40, 238, 90, 238);
+        LineSection& l = w().layout.lineSections[c.line];
+        l.state = c.lineState;
+        l.x[0] = 40; l.y[0] = 238;
+        l.x[1] = 90; l.y[1] = 238;
+        drawTrackSection(w(), c.track);
+        EXPECT_EQ(count(40, 238, 90, 238, c.colour), 51);
+    }
+}
+
 // --- signals ---
 
 TEST_F(Diagram, SignalWithoutShapeDrawsNothingInAnyState) {

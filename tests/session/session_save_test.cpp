@@ -117,15 +117,14 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
     EXPECT_FALSE(slurp(straight / "PROTOKOL.DAT").empty());
     // The resumed screen is exactly what the saved tables give: a table not taken up shows.
     EXPECT_TRUE(redrawnAtSave == redrawnAtResume) << "the resumed run's tables differ from the saved run's";
-    // Drawn again from the tables, the screen is the one the run showed, but for the single
-    // pixels where two elements meet and the run drew the later-changed one last (up to 27
-    // of them over a sweep of the day), and at 18:19 the KO depot line's station end, which
-    // the run still shows green (42 pixels). A service train's number on a depot line is
-    // 85 pixels, a train, a route or a board line missing far more.
+    // Drawn again from the tables, the screen is the one the run showed, but for the pixels
+    // where two elements meet and the run drew the later-changed one last (up to 27 of them
+    // over a sweep of the day). The KO depot line's station end is 42 pixels, a service
+    // train's number on a depot line 85, a train, a route or a board line far more.
     ASSERT_EQ(screenAtSave.size(), screenAtResume.size());
     int differing = 0;
     for (std::size_t i = 0; i < screenAtSave.size(); ++i) differing += screenAtSave[i] != screenAtResume[i];
-    EXPECT_LE(differing, 50) << "the screen is not drawn again as it stood";
+    EXPECT_LE(differing, 30) << "the screen is not drawn again as it stood";
     fs::remove_all(straight);
     fs::remove_all(saved);
 }
@@ -142,8 +141,12 @@ TEST(SessionSave, ADaySavedAtARandomMomentAndResumedGivesTheOutputsOfTheUninterr
 TEST(SessionSave, ADaySavedAtMomentsThatOnceFailedResumesAsItStood) {
     // 11:23: a service train on the LH depot line, its number written over the line;
     // 09:46: many elements meeting where the run drew the later-changed one last;
-    // 18:19: the KO depot line with a route onto it.
-    for (const SimTime savedAt : {SimTime(410397), SimTime(352160), SimTime(659681)}) {
+    // 18:19: an exit route onto the KO depot line, green over the reserved line section;
+    // 22:47: a train gone out onto the KO depot line, red on it though the track behind is free;
+    // 10:31: the LH depot end free after a train's number was written over it;
+    // 15:02: a service train's number at LH while the section behind it is freed.
+    for (const SimTime savedAt : {SimTime(410397), SimTime(352160), SimTime(659681), SimTime(820405),
+                                  SimTime(378829), SimTime(541632)}) {
         SCOPED_TRACE("saved at simulated time " + std::to_string(savedAt) + " tenths");
         expectResumedDayAsUninterrupted("session-fixed", savedAt, nullptr);
     }

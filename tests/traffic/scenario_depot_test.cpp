@@ -149,4 +149,39 @@ TEST(DepotScenario, KeysVAndKOverTheDepotSymbolsListTheTrips) {
     }
 }
 
+// A whole day of the automatic dispatcher, looked at after every pass: a train on a depot
+// line shows red on it, and a free depot end at LH is not left blank where the number of the
+// train before it stood.
+TEST(DepotScenario, TheDepotLinesShowTheirTrainsAllDayAndNothingOfTheTrainsGone) {
+    RailwayRun r("depot-picture", CalendarDate{2001, 6, 11}, 5);
+    World& w = r.w;
+    // A point of each depot line section clear of the number written over the line: the
+    // station end sections, then the depot end sections.
+    const struct { int section, x, y; } points[] = {{21, 570, 238}, {23, 50, 238}, {22, 612, 238}, {24, 41, 228}};
+    int occupiedSeen[25] = {}, lhFreeSeen = 0;
+    std::string firstFault;
+    const auto fault = [&](const std::string& what) {
+        if (firstFault.empty()) firstFault = what + " at " + std::to_string(w.console.simTime);
+    };
+    r.onPass = [&] {
+        for (const auto& p : points) {
+            if (w.layout.lineSections[p.section].state != 'O') continue;
+            ++occupiedSeen[p.section];
+            if (w.gfx().getPixel(p.x, p.y) != Red) fault("occupied line section " + std::to_string(p.section) + " not red");
+        }
+        const bool labelAtLh = !w.layout.lineSections[21].trainNumber.empty() && w.ilk.lineDirections[9] == 'L';
+        if (w.layout.lineSections[22].state != 'V' || labelAtLh) return;
+        ++lhFreeSeen;
+        for (int x = 591; x <= 617; ++x)
+            if (w.gfx().getPixel(x, 238) != DarkGray) fault("free LH depot end not grey at x " + std::to_string(x));
+    };
+    r.until(at(5, 0, 1));
+    r.call([&] { w.autoDispatch.enabled = true; });
+    r.until(at(23, 50));
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(firstFault, "");
+    for (const auto& p : points) EXPECT_GT(occupiedSeen[p.section], 0) << "no train on line section " << p.section;
+    EXPECT_GT(lhFreeSeen, 0);
+}
+
 }  // namespace
