@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "common/printable.h"
+#include "console/session_save.h"
 #include "console/world.h"
 #include "data_dir.h"
 #include "exercise/exercise.h"
-#include "session/session_save.h"
 #include "options.h"
 #include "platform/backend/png_snapshot.h"
 #include "platform/backend/sdl_platform.h"

@@ -44,7 +44,7 @@ set(STAVADLO_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
 file(GLOB_RECURSE _web_core_sources CONFIGURE_DEPENDS
   src/common/*.cpp src/console/*.cpp src/layout/*.cpp src/interlocking/*.cpp
-  src/traffic/*.cpp src/timetable/*.cpp src/platform/*.cpp src/messages/*.cpp src/exercise/*.cpp src/session/*.cpp
+  src/traffic/*.cpp src/timetable/*.cpp src/platform/*.cpp src/messages/*.cpp src/exercise/*.cpp
   src/dispatcher/*.cpp)
 list(FILTER _web_core_sources EXCLUDE REGEX "/src/platform/backend/")
 # The page takes no exercise file, so it needs no TOML parser.

@@ -10,7 +10,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root/src"
 
 # Lowest first.
-layers=(common platform messages layout timetable interlocking traffic dispatcher session exercise console)
+layers=(common platform messages layout timetable interlocking traffic dispatcher exercise console)
 
 # Known exceptions, each FILE:INCLUDE, until they are broken.
 allowed=()
@@ -21,7 +21,6 @@ reachingWorld=(
     exercise/exercise.cpp
     interlocking/internal.h
     interlocking/route_geography.cpp
-    session/session_save.h
     timetable/board.cpp
     timetable/closures.cpp
     timetable/journal.cpp

@@ -7,10 +7,10 @@
 
 #include "console/hit_tables.h"
 #include "console/panel.h"
+#include "console/session_save.h"
 #include "console/world.h"
 #include "layout/diagram.h"
 #include "platform/keys.h"
-#include "session/session_save.h"
 
 #include <cstdio>
 

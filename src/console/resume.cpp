@@ -1,8 +1,8 @@
 // Taking up a saved session: the layout read as at a start, the saved tables put over it, and
 // the whole screen drawn again from them, since nothing of the old screen survives.
+#include "console/session_save.h"
 #include "console/world.h"
 #include "layout/diagram.h"
-#include "session/session_save.h"
 #include "traffic/depot_tables.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // every field written one by one in little-endian order by the same visitor that reads it
 // back, so that the two can never disagree. The payload begins with the sizes of the tables,
 // so a file of a program with other tables is refused rather than misread.
-#include "session/session_save.h"
+#include "console/session_save.h"
 
 #include <cstring>
 #include <type_traits>

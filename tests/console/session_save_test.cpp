@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "console/session_save.h"
 #include "exercise/exercise.h"
-#include "session/session_save.h"
 #include "tests/traffic/traffic_fixture.h"
 
 namespace fs = std::filesystem;
