@@ -18,6 +18,8 @@ inline constexpr SimTime tenthsPerDay = 864000;
 inline constexpr SimTime tenthsPerSecond = 10;
 inline constexpr SimTime tenthsPerMinute = 600;
 inline constexpr SimTime tenthsPerHour = 36000;
+// Minutes, as the timetable and the depots' plans count them.
+inline constexpr int32_t minutesPerDay = 1440;
 
 // A text field of fixed capacity N: a length byte and N character bytes, of which only the
 // first `length` count. Assignment cuts longer texts and zeroes the unused bytes, so a record

@@ -272,7 +272,7 @@ void answerDepotPrompts(World& w) {
         // The depot line's run up to the station end section, where the entry route is due.
         const SimTime due = w.console.simTime + depotLineRunTime;
         if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
-            if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < 1440) {
+            if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < minutesPerDay) {
                 // Not sooner than needed: an early service train holds a track that others need.
                 const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
                 const SimTime arrival = datedMinute(w, r.arrivalTime[m]);
