@@ -100,6 +100,8 @@ void checkDataContents(World& w);
 // Takes up a saved session in place of a fresh start: the layout, the saved tables, the whole
 // screen drawn from them; --auto turns the automatic dispatcher on if the save had it off.
 void takeUpSession(World& w, const SavedSession& s, bool autoDispatch);
+// The message bar's word that the session was saved, in its grey form.
+void showSaveNotice(World& w);
 // The whole screen drawn afresh from the tables, as a resumed session shows it: the same tables
 // always give the same picture.
 void redrawFromState(World& w);

@@ -14,6 +14,13 @@
 
 #include <cstdio>
 
+void showSaveNotice(World& w) {
+    w.messageBar().beginInformationLine();
+    w.gfx().setColor(White);
+    w.gfx().outText(245, 84, std::string("Stav simulacie bol ulozeny do ") + sessionFileName + ".");
+    w.messageBar().endInformationLine();
+}
+
 namespace {
 
 // What a pass has to do besides the timed work.
@@ -162,10 +169,7 @@ void saveAtEndOfPass(World& w) {
     w.console.saveRequested = false;
     std::string error;
     if (saveSession(w, error)) {
-        w.messageBar().beginInformationLine();
-        w.gfx().setColor(White);
-        w.gfx().outText(245, 84, std::string("Stav simulacie bol ulozeny do ") + sessionFileName + ".");
-        w.messageBar().endInformationLine();
+        showSaveNotice(w);
     } else {
         std::fprintf(stderr, "stavadlo: cannot save the session to %s: %s\n", sessionFileName, error.c_str());
         w.messageBar().show("Stav simulacie sa nepodarilo ulozit.");

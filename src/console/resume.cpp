@@ -96,6 +96,10 @@ void takeUpSession(World& w, const SavedSession& s, bool autoDispatch) {
     writeTrainsetPlan(w);
     if (autoDispatch) w.autoDispatch.enabled = true;
     redrawFromState(w);
+    drawSavedInfoBox(w, s);
+    // The run that saved went on with the word of its save in the message bar, written after
+    // the save: the bar and its clear time are what they were there.
+    showSaveNotice(w);
     w.pc->setPointer(w.console.pointerX, w.console.pointerY);
     w.pc->setVerticalRange(80, 479);
 }

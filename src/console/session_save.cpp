@@ -438,6 +438,24 @@ std::vector<const char*> outputsOf(bool exercise) {
     return names;
 }
 
+constexpr int infoBoxWidth = infoBoxX2 - infoBoxX1 + 1, infoBoxHeight = infoBoxY2 - infoBoxY1 + 1;
+constexpr std::size_t infoBoxBytes = (std::size_t(infoBoxWidth) * infoBoxHeight + 1) / 2;
+
+// The part of format 2: whether the information box showed anything, and if so its key help
+// page and its pixels.
+template <class V>
+void visitInfoBox(V& a, std::vector<uint8_t>& pixels, int& keyHelpPage) {
+    bool shown = !pixels.empty();
+    a(shown);
+    if (!shown) return;
+    a(keyHelpPage);
+    if constexpr (V::reading) {
+        if (keyHelpPage < 0 || keyHelpPage > 3) a.fault("key help page " + std::to_string(keyHelpPage));
+        pixels.assign(infoBoxBytes, 0);
+    }
+    for (uint8_t& b : pixels) a(b);
+}
+
 }  // namespace
 
 uint64_t sessionHash(const uint8_t* data, std::size_t size, uint64_t seed) {
@@ -471,6 +489,18 @@ Bytes encodeSession(World& w) {
         payload(length);
         payload(hash);
     }
+    std::vector<uint8_t> box;
+    int keyHelpPage = w.console.messages.keyHelpPage;
+    if (w.console.messages.infoBoxClearTime != idleTime) {
+        box.assign(infoBoxBytes, 0);
+        const Graphics& g = w.gfx();
+        for (int y = 0; y < infoBoxHeight; ++y)
+            for (int x = 0; x < infoBoxWidth; ++x) {
+                const std::size_t i = std::size_t(y) * infoBoxWidth + std::size_t(x);
+                box[i / 2] |= uint8_t((g.getPixel(infoBoxX1 + x, infoBoxY1 + y) & 15) << (i % 2 * 4));
+            }
+    }
+    visitInfoBox(payload, box, keyHelpPage);
 
     Bytes file(magic, magic + 8);
     put(file, sessionFormatVersion, 4);
@@ -490,9 +520,9 @@ bool decodeSession(const Bytes& file, SavedSession& s, std::string& error) {
         return false;
     }
     const uint32_t version = uint32_t(get(file.data() + 8, 4));
-    if (version != sessionFormatVersion) {
-        error = "a session saved in format " + std::to_string(version) + "; this program reads format " +
-                std::to_string(sessionFormatVersion);
+    if (version < oldestSessionFormat || version > sessionFormatVersion) {
+        error = "a session saved in format " + std::to_string(version) + "; this program reads formats " +
+                std::to_string(oldestSessionFormat) + " to " + std::to_string(sessionFormatVersion);
         return false;
     }
     const uint64_t length = get(file.data() + 12, 8);
@@ -518,6 +548,9 @@ bool decodeSession(const Bytes& file, SavedSession& s, std::string& error) {
         r(o.length);
         r(o.hash);
     }
+    s.infoBox.clear();
+    s.keyHelpPage = 0;
+    if (version >= 2) visitInfoBox(r, s.infoBox, s.keyHelpPage);
     if (r.error.empty() && !r.atEnd()) r.error = "the file is damaged: it goes on after its tables";
     if (r.error.empty())
         if (const std::string v = impossibleValue(s); !v.empty()) r.fault(v);
@@ -628,6 +661,19 @@ void applySession(World& w, const SavedSession& s) {
         b.resize(std::size_t(o.length));
         files.writeAll(o.name, b);
     }
+}
+
+void drawSavedInfoBox(World& w, const SavedSession& s) {
+    if (s.infoBox.size() != infoBoxBytes) return;
+    Graphics& g = w.gfx();
+    w.pc->hidePointer();
+    for (int y = 0; y < infoBoxHeight; ++y)
+        for (int x = 0; x < infoBoxWidth; ++x) {
+            const std::size_t i = std::size_t(y) * infoBoxWidth + std::size_t(x);
+            g.putPixel(infoBoxX1 + x, infoBoxY1 + y, (s.infoBox[i / 2] >> (i % 2 * 4)) & 15);
+        }
+    w.pc->showPointer();
+    w.console.messages.keyHelpPage = s.keyHelpPage;
 }
 
 bool saveSession(World& w, std::string& error) {

@@ -12,7 +12,10 @@
 #include "console/world.h"
 
 inline constexpr const char* sessionFileName = "STAVADLO.SAV";
-inline constexpr uint32_t sessionFormatVersion = 1;
+// Format 2 adds what the information box showed; a save of format 1 is still taken up,
+// with the box blank.
+inline constexpr uint32_t sessionFormatVersion = 2;
+inline constexpr uint32_t oldestSessionFormat = 1;
 
 // A session read from a save file and checked, not yet put into a world.
 struct SavedSession {
@@ -33,6 +36,11 @@ struct SavedSession {
         uint64_t hash = 0;
     };
     std::vector<Output> outputs;
+    // The information box as it stood, its pixels row by row, two to a byte; empty when it was
+    // blank. Its contents come from many places and show the moment they were asked for, so
+    // the pixels are kept rather than the question.
+    std::vector<uint8_t> infoBox;
+    int keyHelpPage = 0;  // the key help's page when the box showed it
 };
 
 // 64-bit FNV-1a, the hash the save uses for its checksum and for the files it names.
@@ -50,7 +58,10 @@ bool decodeSession(const Bytes& file, SavedSession& out, std::string& error);
 bool checkSessionFiles(Files& files, const SavedSession& s, std::string& error);
 // Puts the session into the world: every table, the platform's clock and random numbers, and
 // the outputs cut back to their lengths at the save. The layout must have been loaded.
+// The information box is drawn back by drawSavedInfoBox, once the screen has been drawn.
 void applySession(World& w, const SavedSession& s);
+
+void drawSavedInfoBox(World& w, const SavedSession& s);
 
 // F9: writes the session to STAVADLO.SAV through a temporary file, so that a crash never
 // leaves a broken one. False with the reason when the disk refused.

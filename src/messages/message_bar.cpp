@@ -29,7 +29,7 @@ void MessageBar::blankArea(MessageArea area) {
     if (area == MessageArea::Bar)
         g.bar(240, 78, 639, 100);
     else
-        g.bar(180, 380, 500, 479);
+        g.bar(infoBoxX1, infoBoxY1, infoBoxX2, infoBoxY2);
     pc_.showPointer();
     if (area == MessageArea::InfoBox) state_.keyHelpPage = 0;
 }
@@ -61,7 +61,7 @@ void MessageBar::beginInfoBox(int ruleY) {
     g.setLineStyle(SolidLine);
     g.setFillStyle(SolidFill, DarkGray);
     g.setColor(LightGray);
-    g.rectangle(180, 380, 500, 479);
+    g.rectangle(infoBoxX1, infoBoxY1, infoBoxX2, infoBoxY2);
     g.bar(182, 382, 498, 477);
     g.line(182, ruleY, 498, ruleY);
     g.setTextStyle(SmallFont, 4);

@@ -21,6 +21,8 @@ struct MessageState {
 
 // The two areas that blank themselves.
 enum class MessageArea { Bar = 1, InfoBox = 2 };
+// The information box's frame, corners inclusive.
+inline constexpr int infoBoxX1 = 180, infoBoxY1 = 380, infoBoxX2 = 500, infoBoxY2 = 479;
 // The speaker's three sounds: a short tick, a low tone and a high one (the warning's).
 enum class BeepKind { Tick = 1, Low = 2, High = 3 };
 

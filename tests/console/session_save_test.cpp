@@ -53,13 +53,14 @@ struct SessionRun {
     World w;
 };
 
-// The screen without the message bar, which tells of the save only in the run that saved, and
-// without the clock's readouts when asked (the resumed run shows them one pass later).
-std::vector<uint8_t> screenBesidesMessageBar(const Graphics& g, bool withoutClock = false) {
+// The screen without the message bar when asked (the tables alone do not give the word of
+// the save, which the saving run writes after them) and without the clock's readouts (the
+// resumed run shows them one pass later).
+std::vector<uint8_t> screenOf(const Graphics& g, bool withoutBar = false, bool withoutClock = false) {
     std::vector<uint8_t> px;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if (!(x >= 240 && y >= 78 && y <= 100) && !(withoutClock && x <= 72 && y <= 67))
+            if (!(withoutBar && x >= 240 && y >= 78 && y <= 100) && !(withoutClock && x <= 72 && y <= 67))
                 px.push_back(uint8_t(g.getPixel(x, y)));
     return px;
 }
@@ -82,11 +83,11 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
         b.until(savedAt);
         b.pc.pushExtendedKey(extF9);
         b.call([&] {
-            screenAtSave = screenBesidesMessageBar(b.w.gfx());
+            screenAtSave = screenOf(b.w.gfx());
             // The same tables drawn afresh, as the resumed run will draw them; the saving run
             // goes on from that picture, which changes none of its outputs.
             redrawFromState(b.w);
-            redrawnAtSave = screenBesidesMessageBar(b.w.gfx(), true);
+            redrawnAtSave = screenOf(b.w.gfx(), true, true);
         });
         b.until(end);
         ASSERT_EQ(b.start(x), 0);
@@ -104,8 +105,8 @@ void expectResumedDayAsUninterrupted(const std::string& name, SimTime savedAt, c
     std::vector<uint8_t> redrawnAtResume;
     c.pc.afterPass = [&] {
         if (screenAtResume.empty()) {
-            screenAtResume = screenBesidesMessageBar(c.w.gfx());
-            redrawnAtResume = screenBesidesMessageBar(c.w.gfx(), true);
+            screenAtResume = screenOf(c.w.gfx());
+            redrawnAtResume = screenOf(c.w.gfx(), true, true);
         }
     };
     c.until(end);
@@ -206,7 +207,7 @@ TEST(SessionSave, ADamagedOrForeignSaveIsRefusedWithItsReason) {
     Bytes foreign = f.file;
     foreign[0] = 'X';
     Bytes version = f.file;
-    version[8] = 2;
+    version[8] = 3;
     Bytes longer = f.file;
     longer.push_back(0);
     // The speed: after the ten table sizes, the clock, the random state's text, simTime, startHour.
@@ -220,7 +221,7 @@ TEST(SessionSave, ADamagedOrForeignSaveIsRefusedWithItsReason) {
         {cut, "the file is damaged: it holds"},
         {flipped, "the file is damaged: its checksum does not match its contents"},
         {foreign, "not a saved session of this program"},
-        {version, "a session saved in format 2; this program reads format 1"},
+        {version, "a session saved in format 3; this program reads formats 1 to 2"},
         {withChecksum(longer), "the file is damaged: it holds"},
         {withChecksum(speed), "the file holds an impossible value: speed 4"},
         {withChecksum(sizes), "the save is of a program with other tables (trackSections 149, here 148)"},
@@ -228,6 +229,72 @@ TEST(SessionSave, ADamagedOrForeignSaveIsRefusedWithItsReason) {
     };
     for (const auto& [bytes, expected] : cases)
         EXPECT_EQ(f.refusal(bytes).substr(0, expected.size()), expected);
+}
+
+// A save of format 1 ends where format 2 goes on with the information box: one byte when the
+// box was blank.
+TEST(SessionSave, ASaveOfTheFirstFormatIsStillTakenUp) {
+    SavedFixture f;
+    Bytes v1(f.file.begin(), f.file.end() - 1);
+    ASSERT_EQ(f.file.back(), 0) << "the fixture's box is blank";
+    v1[8] = 1;
+    const uint64_t length = v1.size() - 28;
+    for (int i = 0; i < 8; ++i) v1[12 + std::size_t(i)] = uint8_t(length >> (8 * i));
+    EXPECT_EQ(f.refusal(withChecksum(v1)), "");
+    SavedSession s;
+    std::string error;
+    ASSERT_TRUE(decodeSession(withChecksum(v1), s, error));
+    EXPECT_TRUE(s.infoBox.empty());
+
+    // The same bytes called format 2 lack the box.
+    Bytes v2 = v1;
+    v2[8] = 2;
+    EXPECT_EQ(f.refusal(withChecksum(v2)), "the file is damaged: it ends in the middle of its tables");
+    // And a format 1 file does not go on with one.
+    Bytes longer = f.file;
+    longer[8] = 1;
+    EXPECT_EQ(f.refusal(withChecksum(longer)), "the file is damaged: it goes on after its tables");
+}
+
+// The information box shows what was asked at a moment (here the trips out of dLH); a resumed
+// run shows it as it stood, and the message bar the word of the save, as the saving run does.
+TEST(SessionSave, TheInformationBoxAndTheMessageBarResumeAsTheyStood) {
+    const fs::path dir = freshDir("session-box");
+    std::vector<uint8_t> boxAtSave, barAtSave;
+    {
+        SessionRun b(dir);
+        b.until(at(7, 0));
+        b.pc.push({InputEvent::Move, 0, 626, 238});
+        b.pc.pushKey('v');
+        b.pc.pushWait(100);
+        b.pc.pushExtendedKey(extF9);
+        b.call([&] {
+            boxAtSave = screenArea(b.w.gfx(), 180, 380, 500, 479);
+            barAtSave = messageBarArea(b.w.gfx());
+        });
+        b.until(at(7, 10));
+        ASSERT_EQ(b.start(), 0);
+    }
+    SavedSession session;
+    std::string error;
+    ASSERT_TRUE(decodeSession(slurp(dir / sessionFileName), session, error)) << error;
+    EXPECT_FALSE(session.infoBox.empty());
+    SessionRun c(dir);
+    std::vector<uint8_t> boxAtResume, barAtResume;
+    c.pc.afterPass = [&] {
+        if (!boxAtResume.empty()) return;
+        boxAtResume = screenArea(c.w.gfx(), 180, 380, 500, 479);
+        barAtResume = messageBarArea(c.w.gfx());
+    };
+    c.until(at(7, 1));
+    ASSERT_EQ(c.start(nullptr, &session), 0);
+
+    HeadlessPlatform blankPc(dir.string(), monday, startMs);
+    World blank(blankPc);
+    EXPECT_NE(boxAtSave, screenArea(blank.gfx(), 180, 380, 500, 479)) << "the box shows the trips";
+    EXPECT_EQ(boxAtResume, boxAtSave);
+    EXPECT_EQ(barAtResume, barAtSave);
+    fs::remove_all(dir);
 }
 
 TEST(SessionSave, OutputsOrDataChangedSinceTheSaveAreRefused) {
