@@ -21,11 +21,6 @@ reachingWorld=(
     exercise/exercise.cpp
     interlocking/internal.h
     interlocking/route_geography.cpp
-    timetable/board.cpp
-    timetable/closures.cpp
-    timetable/journal.cpp
-    timetable/trainsets.cpp
-    timetable/windows.cpp
     traffic/departure.cpp
     traffic/depot_runs.cpp
     traffic/line_movement.cpp

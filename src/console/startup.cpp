@@ -109,7 +109,7 @@ void startAfresh(World& w, const StartOptions& options) {
     // The protocol and the journal start afresh with every run.
     createProtocol(w);
     w.files().create(dataFiles::journal);
-    writeJournalHeading(w);
+    writeJournalHeading(w.files(), c.simDay, c.simMonth, c.simYear, c.startHour);
     // An exercise brings its own speed and starts its log with the other outputs.
     if (options.exercise) {
         c.speedFactor = uint8_t(options.exercise->speed);

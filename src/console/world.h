@@ -12,6 +12,7 @@
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "timetable/timetable.h"
+#include "timetable/timetable_run.h"
 #include "traffic/traffic.h"
 
 struct World {
@@ -32,9 +33,8 @@ struct World {
     Files& files() { return pc->files(); }
     operator DiagramView() const { return {pc, layout}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
+    operator TimetableRun() {
+        return {*pc, layout, tt, console.messages, console.simTime,
+                [this](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
+    }
 };
-
-// The timetable lookup on the run's own timetable, as the subsystems above the timetable ask it.
-inline std::optional<TimetableRecord> findTimetable(World& w, std::string_view trainNumber) {
-    return findTimetable(w.tt, w.files(), trainNumber);
-}

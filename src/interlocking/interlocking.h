@@ -116,6 +116,8 @@ const std::vector<RouteDefinition>& routeTable(World& w);
 // The slot (1..20) of the first set route from this start id, and the first empty slot; 0 none.
 int setRouteStartingAt(const World& w, int startId);
 int firstFreeSetRoute(const World& w);
+// Whether a set route is set for the train of that number.
+bool routeSetFor(const InterlockingState& ilk, std::string_view trainNumber);
 // The LineSection an exit route leads onto (routeTarget above 200), 0 for none.
 int lineSectionOfTarget(int routeTarget);
 // The line section the route leads onto, if any, is reserved for the route's train and its

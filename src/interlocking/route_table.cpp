@@ -217,3 +217,9 @@ int firstFreeSetRoute(const World& w) {
         if (w.ilk.setRoutes[j].startId == 0 && w.ilk.setRoutes[j].endId == 0) return j;
     return 0;
 }
+
+bool routeSetFor(const InterlockingState& ilk, std::string_view trainNumber) {
+    for (int j = 1; j <= setRouteSlots; ++j)
+        if (ilk.setRoutes[j].startId != 0 && ilk.setRoutes[j].trainNumber == trainNumber) return true;
+    return false;
+}

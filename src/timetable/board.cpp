@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/world.h"
+#include "timetable/timetable_run.h"
 #include "layout/diagram.h"
 
 namespace {
@@ -32,14 +32,14 @@ void freeSlot(BoardLine& l) {
     l.text.clear();
 }
 
-void freeTrain(World& w, std::string_view number, int lastSlot) {
+void freeTrain(TimetableRun w, std::string_view number, int lastSlot) {
     for (int i = 1; i <= lastSlot; ++i)
         if (w.tt.departureBoard[i].trainNumber == number) freeSlot(w.tt.departureBoard[i]);
 }
 
 // Closes the gaps without drawing. A line that waits unseen in the spare slot moves up into a
 // slot just freed, before a new line is written over it.
-void closeGaps(World& w) {
+void closeGaps(TimetableRun w) {
     BoardLine fresh[boardSlots + 1];
     int next = 1;
     for (int i = 1; i <= boardSlots; ++i)
@@ -47,7 +47,7 @@ void closeGaps(World& w) {
     std::copy(std::begin(fresh), std::end(fresh), std::begin(w.tt.departureBoard));
 }
 
-void writeSpare(World& w, std::string_view number, const std::string& text) {
+void writeSpare(TimetableRun w, std::string_view number, const std::string& text) {
     BoardLine& l = w.tt.departureBoard[spareSlot];
     l.trainNumber = number;
     l.text = text;
@@ -55,14 +55,14 @@ void writeSpare(World& w, std::string_view number, const std::string& text) {
 
 // The line for a train standing or running at station s: its departure from there, or its
 // arrival when s is its destination.
-std::string lineAt(const World& w, const TimetableRecord& r, int k, bool passMarks) {
+std::string lineAt(TimetableRun w, const TimetableRecord& r, int k, bool passMarks) {
     if (k >= 1 && r.stopStation[k] == r.destinationStation) return arrivalLine(r, k, nextTrainOf(w, r));
     return departureLine(r, k, passMarks);
 }
 
 }  // namespace
 
-std::string nextTrainOf(const World& w, const TimetableRecord& r) {
+std::string nextTrainOf(TimetableRun w, const TimetableRecord& r) {
     if (r.nextTrain == "*") return continuationOf(w, r.trainNumber.view());
     return r.nextTrain.str();
 }
@@ -93,13 +93,13 @@ std::string nextTrainLine(const TimetableRecord& r) {
     return text;
 }
 
-void clearBoard(World& w) {
+void clearBoard(TimetableRun w) {
     for (int i = 1; i <= boardSlots; ++i) freeSlot(w.tt.departureBoard[i]);
 }
 
-void drawBoard(World& w) {
+void drawBoard(TimetableRun w) {
     Graphics& g = w.gfx();
-    w.pc->hidePointer();
+    w.pc.hidePointer();
     g.setFillStyle(CloseDotFill, Blue);
     g.bar(240, 0, 639, 76);
     g.setTextStyle(SmallFont, 4);
@@ -117,15 +117,15 @@ void drawBoard(World& w) {
             g.outText(half == 0 ? 248 : 448, 4 + 11 * r, l.text.view());
         }
     }
-    w.pc->showPointer();
+    w.pc.showPointer();
 }
 
-void compactBoard(World& w) {
+void compactBoard(TimetableRun w) {
     closeGaps(w);
     drawBoard(w);
 }
 
-void trainDeparted(World& w, int s, std::string_view trainNumber) {
+void trainDeparted(TimetableRun w, int s, std::string_view trainNumber) {
     const std::string n(trainNumber);
     const std::optional<TimetableRecord> found = findTimetable(w, n);
     freeTrain(w, n, boardSlots);
@@ -146,7 +146,7 @@ void trainDeparted(World& w, int s, std::string_view trainNumber) {
     compactBoard(w);
 }
 
-void trainTurnedRound(World& w, std::string_view oldTrainNumber, std::string_view newTrainNumber) {
+void trainTurnedRound(TimetableRun w, std::string_view oldTrainNumber, std::string_view newTrainNumber) {
     const std::string old(oldTrainNumber);
     const std::string m(newTrainNumber);
     freeTrain(w, old, boardSlots);
@@ -157,7 +157,7 @@ void trainTurnedRound(World& w, std::string_view oldTrainNumber, std::string_vie
     freeTrain(w, m, boardSlots - 1);
 }
 
-void addTrainToBoard(World& w, int e) {
+void addTrainToBoard(TimetableRun w, int e) {
     int s = 0;
     std::string n;
     if (e == 103 || e == 151) {
@@ -183,7 +183,7 @@ void addTrainToBoard(World& w, int e) {
     compactBoard(w);
 }
 
-void removeTrainFromBoard(World& w, std::string_view trainNumber) {
+void removeTrainFromBoard(TimetableRun w, std::string_view trainNumber) {
     freeTrain(w, trainNumber, boardSlots);
     compactBoard(w);
 }

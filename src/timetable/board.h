@@ -15,4 +15,4 @@ std::string arrivalLine(const TimetableRecord& r, int stopIndex, std::string_vie
 std::string nextTrainLine(const TimetableRecord& r);
 // The train the trainset of record r runs as next: its own next train, or for "*" the one the
 // circulation lists give for the day.
-std::string nextTrainOf(const World& w, const TimetableRecord& r);
+std::string nextTrainOf(TimetableRun w, const TimetableRecord& r);

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "common/data_files.h"
-#include "console/world.h"
+#include "timetable/timetable_run.h"
 #include "layout/diagram.h"
 
 // One F7 either closes a free track or reopens a closed one, never both. A track that is
 // occupied or locked in a route stays as it is; the journal still records that F7 was pressed
 // there, with no ending.
-void toggleClosure(World& w, int elementId) {
+void toggleClosure(TimetableRun w, int elementId) {
     const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, elementId)];
     const int s = findTrackSectionOfStationTrack(w.layout, elementId);
     TrackSection& section = w.layout.trackSections[s];
@@ -39,7 +39,7 @@ void toggleClosure(World& w, int elementId) {
     }
 
     // The time of day, also on the later days of a run.
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     char time[8];
     std::snprintf(time, sizeof time, "%02d:%02d", int(now / tenthsPerHour % 24), int(now / tenthsPerMinute % 60));
     w.files().appendLine(dataFiles::journal, std::string(time) + " " + place + ending);

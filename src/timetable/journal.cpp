@@ -2,13 +2,11 @@
 #include <cstdio>
 
 #include "common/data_files.h"
-#include "console/world.h"
+#include "timetable/timetable.h"
 
-void writeJournalHeading(World& w) {
-    const ConsoleState& c = w.console;
+void writeJournalHeading(Files& files, int day, int month, int year, int startHour) {
     char heading[64];
-    std::snprintf(heading, sizeof heading, "Start programu: %02d.%02d.%d, %02d:00 hod", c.simDay, c.simMonth,
-                  c.simYear, c.startHour);
-    w.files().appendLine(dataFiles::journal, heading);
-    w.files().appendLine(dataFiles::journal, std::string(37, '-'));
+    std::snprintf(heading, sizeof heading, "Start programu: %02d.%02d.%d, %02d:00 hod", day, month, year, startHour);
+    files.appendLine(dataFiles::journal, heading);
+    files.appendLine(dataFiles::journal, std::string(37, '-'));
 }

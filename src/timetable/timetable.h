@@ -12,7 +12,7 @@
 #include "common/types.h"
 #include "platform/files.h"
 
-struct World;
+struct TimetableRun;
 
 inline constexpr std::size_t timetableRecordSize = 64;
 inline constexpr std::size_t trainsetRecordSize = 9;
@@ -92,36 +92,37 @@ std::string minutesText(int minutes);
 
 // --- departure board ---
 // Frees every line of the board, the spare one too, without drawing.
-void clearBoard(World& w);
-void drawBoard(World& w);
-void compactBoard(World& w);
-void trainDeparted(World& w, int stationIndex, std::string_view trainNumber);
+void clearBoard(TimetableRun w);
+void drawBoard(TimetableRun w);
+void compactBoard(TimetableRun w);
+void trainDeparted(TimetableRun w, int stationIndex, std::string_view trainNumber);
 // The arriving train's line gives way to that of the train its trainset runs on as.
-void trainTurnedRound(World& w, std::string_view oldTrainNumber, std::string_view newTrainNumber);
-void addTrainToBoard(World& w, int elementId);
+void trainTurnedRound(TimetableRun w, std::string_view oldTrainNumber, std::string_view newTrainNumber);
+void addTrainToBoard(TimetableRun w, int elementId);
 // Takes every line of a train off the board (a trainset withdrawn from service).
-void removeTrainFromBoard(World& w, std::string_view trainNumber);
+void removeTrainFromBoard(TimetableRun w, std::string_view trainNumber);
 
 // --- trainsets and calendar ---
 void setCirculationDate(TimetableState& tt, int day, int month, int year);
 bool runsToday(const TimetableState& tt, std::string_view trainNumber);
-std::string continuationOf(const World& w, std::string_view trainNumber);
+std::string continuationOf(TimetableRun w, std::string_view trainNumber);
 // Whether a train of that number stands on a station track, runs on the line or holds a set
 // route: a set already runs as that train.
-bool trainInService(const World& w, std::string_view number);
-void writeTrainsetPlan(World& w);
+bool trainInService(TimetableRun w, std::string_view number);
+void writeTrainsetPlan(TimetableRun w);
 
 // --- information windows ---
-void stationTrackWindow(World& w, int elementId);
+void stationTrackWindow(TimetableRun w, int elementId);
 // The current delay of the train of record r in whole minutes, never below 0: how late it was
 // at its last arrival or departure in PROTOKOL.DAT, or, when more, how far the time now is
 // past its next timed event: the departure from the station it stands in (`station`, 0 on
 // the line) or the arrival at its next stop after the last event.
-int currentDelay(World& w, const TimetableRecord& r, int station);
+int currentDelay(TimetableRun w, const TimetableRecord& r, int station);
 // With showDelay the train's current delay ("+3 min") follows, as the training aids want.
-void trainWindow(World& w, int elementId, bool showDelay = false);
-void timetableWindow(World& w, int elementId, bool showDelay = false);
+void trainWindow(TimetableRun w, int elementId, bool showDelay = false);
+void timetableWindow(TimetableRun w, int elementId, bool showDelay = false);
 
 // --- closures and journal ---
-void toggleClosure(World& w, int elementId);
-void writeJournalHeading(World& w);
+void toggleClosure(TimetableRun w, int elementId);
+// The journal's heading for a run started on that day at that hour.
+void writeJournalHeading(Files& files, int day, int month, int year, int startHour);

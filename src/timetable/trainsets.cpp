@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/data_files.h"
-#include "console/world.h"
+#include "timetable/timetable_run.h"
 #include "layout/records.h"
 #include "timetable/calendar.h"
 
@@ -110,17 +110,15 @@ TrainsetRecord decodeTrainset(const uint8_t* p) {
     return r;
 }
 
-bool trainInService(const World& w, std::string_view number) {
+bool trainInService(TimetableRun w, std::string_view number) {
     for (int i = 1; i <= stationTrackCount; ++i)
         if (w.layout.stationTracks[i].trainNumber == number) return true;
     for (int i = 1; i <= simulatedLineSections; ++i)
         if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == 'O') return true;
-    for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == number) return true;
-    return false;
+    return w.routeIsSetFor(number);
 }
 
-std::string continuationOf(const World& w, std::string_view trainNumber) {
+std::string continuationOf(TimetableRun w, std::string_view trainNumber) {
     const std::string choice = continuationOn(trainNumber, w.tt.circulationDate);
     // At some start hours the plan has already put the day's train on the railway, run by
     // another set, when this set arrives to become it (a start at 07:00 in the season places
@@ -135,7 +133,7 @@ std::string continuationOf(const World& w, std::string_view trainNumber) {
     return choice;
 }
 
-void writeTrainsetPlan(World& w) {
+void writeTrainsetPlan(TimetableRun w) {
     Bytes bytes;
     for (int k = 0; k < trainsetPlanLength; ++k) {
         const TrainsetPlanEntry& e = trainsetPlan[k];

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/element_ids.h"
 #include "common/screen.h"
-#include "console/world.h"
+#include "timetable/timetable_run.h"
 
 namespace {
 
@@ -13,14 +14,14 @@ std::string cut(std::string s, std::size_t capacity) {
     return s;
 }
 
-const StationTrack* stationTrackOf(const World& w, int elementId) {
+const StationTrack* stationTrackOf(TimetableRun w, int elementId) {
     int t = findStationTrack(w.layout, elementId);
     return t ? &w.layout.stationTracks[t] : nullptr;
 }
 
 // The train on a line section that a train window may show, empty when the section is not
 // occupied.
-std::string occupyingTrain(const World& w, int lineSection) {
+std::string occupyingTrain(TimetableRun w, int lineSection) {
     const LineSection& l = w.layout.lineSections[lineSection];
     return l.state == 'O' ? l.trainNumber.str() : std::string();
 }
@@ -53,8 +54,8 @@ bool timeOfDay(int m) { return m >= 0 && m <= lastMinuteOfDay; }
 
 }  // namespace
 
-int currentDelay(World& w, const TimetableRecord& r, int station) {
-    const SimTime now = w.console.simTime;
+int currentDelay(TimetableRun w, const TimetableRecord& r, int station) {
+    const SimTime now = w.now;
     const Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecord);
     const std::string_view number = r.trainNumber.view();
     int lastAt = -1;
@@ -91,7 +92,7 @@ std::string delayText(int minutes) { return "+" + std::to_string(minutes) + " mi
 
 }  // namespace
 
-void stationTrackWindow(World& w, int elementId) {
+void stationTrackWindow(TimetableRun w, int elementId) {
     const StationTrack& t = w.layout.stationTracks[findStationTrack(w.layout, elementId)];
     const TrackSection& s = w.layout.trackSections[findTrackSectionOfStationTrack(w.layout, elementId)];
 
@@ -119,7 +120,7 @@ void stationTrackWindow(World& w, int elementId) {
 // A train that the timetable does not know is shown by the number it carries on the track or
 // the line, without direction or destination: the timetable record then belongs to some
 // earlier lookup and says nothing about this train.
-void trainWindow(World& w, int elementId, bool showDelay) {
+void trainWindow(TimetableRun w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
 
     std::string place;
@@ -201,7 +202,7 @@ void trainWindow(World& w, int elementId, bool showDelay) {
 }
 
 // A train that the timetable does not know gets the window with its number and no stops.
-void timetableWindow(World& w, int elementId, bool showDelay) {
+void timetableWindow(TimetableRun w, int elementId, bool showDelay) {
     const StationTrack* t = stationTrackOf(w, elementId);
     std::string train = t ? t->trainNumber.str() : std::string();
     if (isLineTrainId(elementId)) train = occupyingTrain(w, elementId - elementIds::lineTrainBase);
@@ -240,6 +241,6 @@ void timetableWindow(World& w, int elementId, bool showDelay) {
             g.outText(496 - g.textWidth(delay), 385, delay);
         }
     }
-    w.pc->showPointer();
+    w.pc.showPointer();
     w.messageBar().armClearTimer(MessageArea::InfoBox);
 }

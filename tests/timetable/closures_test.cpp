@@ -169,10 +169,7 @@ TEST_F(Closures, JournalHeading) {
     };
     for (const Case& c : cases) {
         w.files().create("DENIK.TXT");
-        ConsoleState& con = w.console;
-        con.simDay = uint16_t(c.day), con.simMonth = uint16_t(c.month), con.simYear = uint16_t(c.year);
-        con.startHour = uint16_t(c.hour);
-        writeJournalHeading(w);
+        writeJournalHeading(w.files(), c.day, c.month, c.year, c.hour);
         EXPECT_EQ(journal(), (std::vector<std::string>{c.heading, std::string(37, '-')}));
     }
 }

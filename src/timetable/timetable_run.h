@@ -1,0 +1,35 @@
+// What of a run the timetable's board, information windows, closures and trainset plan use:
+// the timetable's own state and what lies below it (the PC, the layout's tables, the message
+// bar at the run's time). The run converts to it, so a caller above passes its own run.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "layout/diagram.h"
+#include "layout/layout.h"
+#include "messages/message_bar.h"
+#include "platform/platform.h"
+#include "timetable/timetable.h"
+
+struct TimetableRun {
+    Platform& pc;
+    LayoutTables& layout;
+    TimetableState& tt;
+    MessageState& messages;
+    const SimTime& now;
+    // Whether a route is set for the train of that number. The set routes belong to the
+    // interlocking above the timetable, so the run that holds them answers.
+    std::function<bool(std::string_view trainNumber)> routeIsSetFor;
+
+    Graphics& gfx() const { return pc.gfx(); }
+    Files& files() const { return pc.files(); }
+    MessageBar messageBar() const { return MessageBar(pc, messages, now); }
+    operator DiagramView() const { return {&pc, layout}; }
+};
+
+// The timetable lookup on the run's own timetable, as the subsystems above the timetable ask it.
+inline std::optional<TimetableRecord> findTimetable(TimetableRun w, std::string_view trainNumber) {
+    return findTimetable(w.tt, w.files(), trainNumber);
+}
