@@ -218,8 +218,10 @@ std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int li
     const TimetableRecord rec = r;  // looking ahead looks other trains up
     const int kept = reservedTrack(w, rec.trainNumber.view());
     std::vector<Room> rooms;
-    for (const RouteGeography& p : routeAtlas(w).routes) {
-        if (p.def.startId != signal) continue;
+    if (signal < 0 || signal > 255) return rooms;
+    const RouteAtlas& atlas = routeAtlas(w);
+    for (uint16_t i : atlas.from[signal]) {
+        const RouteGeography& p = atlas.routes[i];
         const int ti = findStationTrack(w.layout, p.def.endId);
         if (ti == 0 || w.layout.stationTracks[ti].trackKind != 'D') continue;
         if (reservedForOther(w, ti, rec.trainNumber.view())) continue;

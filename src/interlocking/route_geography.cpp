@@ -48,6 +48,8 @@ void build(World& w, RouteAtlas& a) {
             r.toStation = r.fromStation == 1 ? 10 : r.fromStation == 9 ? 11 : 0;
         }
     }
+    for (std::vector<uint16_t>& list : a.from) list.clear();
+    for (std::size_t i = 0; i < a.routes.size(); ++i) a.from[a.routes[i].def.startId].push_back(uint16_t(i));
     a.built = true;
 }
 
@@ -83,8 +85,8 @@ const RouteGeography* exitTowards(World& w, const StationTrack& t, const Timetab
     const RouteAtlas& a = routeAtlas(w);
     for (int e : signals) {
         if (e == 0) continue;
-        for (const RouteGeography& p : a.routes)
-            if (p.def.startId == e && p.toStation == toStation) return &p;
+        for (uint16_t i : a.from[e])
+            if (a.routes[i].toStation == toStation) return &a.routes[i];
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 // sequence uses it to tell a train that has no way out of its track.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "interlocking/interlocking.h"
@@ -24,6 +25,9 @@ struct RouteAtlas {
     bool built = false;
     std::vector<RouteGeography> routes;
     int entrySignalStation[256] = {};
+    // Where in `routes` the routes that start at each element id are, in table order: the
+    // dispatcher asks for the routes of one signal many times a look.
+    std::vector<uint16_t> from[256];
 };
 
 const RouteAtlas& routeAtlas(World& w);

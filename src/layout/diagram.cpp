@@ -3,6 +3,8 @@
 // calls it right afterwards.
 #include "layout/diagram.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -109,7 +111,7 @@ struct LineGroup {
     int x, y;
 };
 
-const LineGroup lineGroups[lineCount + 1] = {
+constexpr LineGroup lineGroups[lineCount + 1] = {
     {{0, 0, 0}, false, 0, 0},
     {{1, 2, 0}, true, 565, 360},
     {{3, 4, 0}, true, 385, 360},
@@ -173,11 +175,22 @@ void writeTrainNumberAt(Graphics& g, const TrackSection& s, std::string_view num
 
 Graphics& DiagramView::gfx() const { return pc->gfx(); }
 
-int lineOfSection(int lineSection) {
-    for (int line = 1; line <= lineCount; ++line)
+namespace {
+
+// The line of each line section, from the groups: the movement and the dispatcher ask it for
+// every section at every scan.
+constexpr std::array<uint8_t, lineSectionCount + 1> lineOfSectionTable = [] {
+    std::array<uint8_t, lineSectionCount + 1> t{};
+    for (int line = lineCount; line >= 1; --line)
         for (int s : lineGroups[line].sections)
-            if (s != 0 && s == lineSection) return line;
-    return 0;
+            if (0 < s && s <= lineSectionCount) t[std::size_t(s)] = uint8_t(line);
+    return t;
+}();
+
+}  // namespace
+
+int lineOfSection(int lineSection) {
+    return unsigned(lineSection) < lineOfSectionTable.size() ? lineOfSectionTable[std::size_t(lineSection)] : 0;
 }
 
 // The station ends of the depot lines are described twice, as a station's track section and
