@@ -2,9 +2,12 @@
 // bar's grey information form or in the information box. They change nothing in the railway.
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "common/data_files.h"
 #include "common/element_ids.h"
 #include "common/screen.h"
+#include "timetable/protocol_record.h"
 #include "timetable/timetable_run.h"
 
 namespace {
@@ -39,7 +42,6 @@ void stopTexts(int arrival, int departure, std::string& arrivalText, std::string
     departureText = dh + dm;
 }
 
-constexpr std::size_t protocolRecord = 14;
 constexpr SimTime halfDay = tenthsPerDay / 2;
 
 // The timetable minute m as a time of the run, on the day that puts it nearest to t.
@@ -56,22 +58,20 @@ bool timeOfDay(int m) { return m >= 0 && m <= lastMinuteOfDay; }
 
 int currentDelay(TimetableRun w, const TimetableRecord& r, int station) {
     const SimTime now = w.now;
-    const Bytes b = w.files().readRecords("PROTOKOL.DAT", protocolRecord);
+    const std::vector<ProtocolEvent> events =
+        decodeProtocol(w.files().readRecords(dataFiles::protocol, protocolRecordSize));
     const std::string_view number = r.trainNumber.view();
-    int lastAt = -1;
-    for (std::size_t o = 0; o + protocolRecord <= b.size(); o += protocolRecord) {
-        const std::size_t n = std::min<std::size_t>(b[o + 7], 6);
-        if (std::string_view(reinterpret_cast<const char*>(&b[o + 8]), n) == number) lastAt = int(o);
-    }
+    const ProtocolEvent* last = nullptr;
+    for (const ProtocolEvent& e : events)
+        if (e.train == number) last = &e;
     SimTime late = 0;
     int nextStop = 0;
-    if (lastAt >= 0) {
-        const uint8_t* e = &b[std::size_t(lastAt)];
-        const SimTime at = SimTime(uint32_t(e[1]) | uint32_t(e[2]) << 8 | uint32_t(e[3]) << 16 | uint32_t(e[4]) << 24);
-        const int j = lastStopAt(r, e[5]);
+    if (last != nullptr) {
+        const SimTime at = last->time;
+        const int j = lastStopAt(r, last->station);
         // The same number ran yesterday too; a trip of today is never half a day old.
         if (j != 0 && now - at <= halfDay) {
-            const int m = e[0] == 'O' ? r.departureTime[j] : r.arrivalTime[j];
+            const int m = last->kind == 'O' ? r.departureTime[j] : r.arrivalTime[j];
             if (timeOfDay(m)) late = std::max(late, at - nearestDated(m, at));
             for (int k = j + 1; k <= 7 && nextStop == 0; ++k)
                 if (r.stopStation[k] != 0) nextStop = k;

@@ -3,7 +3,7 @@
 // its own copy of the latest events.
 #include "common/data_files.h"
 #include "console/world.h"
-#include "traffic/protocol_record.h"
+#include "timetable/protocol_record.h"
 
 namespace {
 

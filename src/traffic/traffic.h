@@ -11,7 +11,7 @@
 #include "common/types.h"
 #include "interlocking/interlocking.h"
 #include "timetable/train_graph.h"
-#include "traffic/protocol_record.h"
+#include "timetable/protocol_record.h"
 
 struct World;
 struct StationTrack;

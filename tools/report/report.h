@@ -9,7 +9,7 @@
 #include "common/types.h"
 #include "platform/files.h"
 #include "timetable/timetable.h"
-#include "traffic/protocol_record.h"
+#include "timetable/protocol_record.h"
 
 // What an event stands for once the protocol is read as a whole: trains placed at the start,
 // turnarounds and the records of the orderly quit are not runs of a train.

@@ -1,5 +1,6 @@
-// PROTOKOL.DAT's record: written by the traffic simulation, read by the programs that evaluate
-// a run. One encode and one decode, so the writer and its readers cannot drift apart.
+// PROTOKOL.DAT's record: written by the traffic simulation, read back for a train's current
+// delay and by the programs that evaluate a run. One encode and one decode, so the writer and
+// its readers cannot drift apart.
 //
 //   0      event kind ('P' arrival, 'O' departure)
 //   1..4   simulated time, little-endian signed

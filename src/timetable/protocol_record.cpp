@@ -1,4 +1,4 @@
-#include "traffic/protocol_record.h"
+#include "timetable/protocol_record.h"
 
 #include <algorithm>
 
