@@ -256,45 +256,53 @@ TEST(SessionSave, ASaveOfTheFirstFormatIsStillTakenUp) {
     EXPECT_EQ(f.refusal(withChecksum(longer)), "the file is damaged: it goes on after its tables");
 }
 
-// The information box shows what was asked at a moment (here the trips out of dLH); a resumed
-// run shows it as it stood, and the message bar the word of the save, as the saving run does.
+// The information box shows what was asked at a moment (the trips out of dLH, the key help);
+// a resumed run shows it as it stood, on the same page of the key help, and the message bar
+// the word of the save, as the saving run does.
 TEST(SessionSave, TheInformationBoxAndTheMessageBarResumeAsTheyStood) {
-    const fs::path dir = freshDir("session-box");
-    std::vector<uint8_t> boxAtSave, barAtSave;
-    {
-        SessionRun b(dir);
-        b.until(at(7, 0));
-        b.pc.push({InputEvent::Move, 0, 626, 238});
-        b.pc.pushKey('v');
-        b.pc.pushWait(100);
-        b.pc.pushExtendedKey(extF9);
-        b.call([&] {
-            boxAtSave = screenArea(b.w.gfx(), 180, 380, 500, 479);
-            barAtSave = messageBarArea(b.w.gfx());
-        });
-        b.until(at(7, 10));
-        ASSERT_EQ(b.start(), 0);
-    }
-    SavedSession session;
-    std::string error;
-    ASSERT_TRUE(decodeSession(slurp(dir / sessionFileName), session, error)) << error;
-    EXPECT_FALSE(session.infoBox.empty());
-    SessionRun c(dir);
-    std::vector<uint8_t> boxAtResume, barAtResume;
-    c.pc.afterPass = [&] {
-        if (!boxAtResume.empty()) return;
-        boxAtResume = screenArea(c.w.gfx(), 180, 380, 500, 479);
-        barAtResume = messageBarArea(c.w.gfx());
-    };
-    c.until(at(7, 1));
-    ASSERT_EQ(c.start(nullptr, &session), 0);
+    const struct { int x, y, key, keyHelpPage; } cases[] = {{626, 238, 'v', 0}, {320, 240, '?', 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(1, char(k.key)));
+        const fs::path dir = freshDir("session-box");
+        std::vector<uint8_t> boxAtSave, barAtSave;
+        {
+            SessionRun b(dir);
+            b.until(at(7, 0));
+            b.pc.push({InputEvent::Move, 0, k.x, k.y});
+            b.pc.pushKey(k.key);
+            b.pc.pushWait(100);
+            b.pc.pushExtendedKey(extF9);
+            b.call([&] {
+                boxAtSave = screenArea(b.w.gfx(), 180, 380, 500, 479);
+                barAtSave = messageBarArea(b.w.gfx());
+            });
+            b.until(at(7, 0, 30));
+            ASSERT_EQ(b.start(), 0);
+        }
+        SavedSession session;
+        std::string error;
+        ASSERT_TRUE(decodeSession(slurp(dir / sessionFileName), session, error)) << error;
+        EXPECT_FALSE(session.infoBox.empty());
+        SessionRun c(dir);
+        std::vector<uint8_t> boxAtResume, barAtResume;
+        int pageAtResume = -1;
+        c.pc.afterPass = [&] {
+            if (!boxAtResume.empty()) return;
+            boxAtResume = screenArea(c.w.gfx(), 180, 380, 500, 479);
+            barAtResume = messageBarArea(c.w.gfx());
+            pageAtResume = c.w.console.messages.keyHelpPage;
+        };
+        c.until(at(7, 0, 40));
+        ASSERT_EQ(c.start(nullptr, &session), 0);
 
-    HeadlessPlatform blankPc(dir.string(), monday, startMs);
-    World blank(blankPc);
-    EXPECT_NE(boxAtSave, screenArea(blank.gfx(), 180, 380, 500, 479)) << "the box shows the trips";
-    EXPECT_EQ(boxAtResume, boxAtSave);
-    EXPECT_EQ(barAtResume, barAtSave);
-    fs::remove_all(dir);
+        HeadlessPlatform blankPc(dir.string(), monday, startMs);
+        World blank(blankPc);
+        EXPECT_NE(boxAtSave, screenArea(blank.gfx(), 180, 380, 500, 479)) << "the box shows what was asked";
+        EXPECT_EQ(boxAtResume, boxAtSave);
+        EXPECT_EQ(barAtResume, barAtSave);
+        EXPECT_EQ(pageAtResume, k.keyHelpPage);
+        fs::remove_all(dir);
+    }
 }
 
 TEST(SessionSave, OutputsOrDataChangedSinceTheSaveAreRefused) {
