@@ -144,16 +144,16 @@ void showRefusal(World& w, RouteRefusal why) {
     if (!text.empty()) w.messageBar().show(text);
 }
 
-void showClosureRefusal(World& w, int elementId, char stateBefore) {
+void showClosureRefusal(World& w, int elementId, TrackSectionState stateBefore) {
     if (elementId == 0) {
         w.messageBar().show("F7: pod ukazovatelom nie je kolaj.");
     } else if (elementId < 101 || elementId > 200) {
         w.messageBar().show("F7: vylucit mozno len kolaj v stanici.");
     } else if (!isClosureId(elementId)) {
         w.messageBar().show("F7: tuto kolaj nemozno vylucit.");
-    } else if (stateBefore == 'O') {
+    } else if (stateBefore == TrackSectionState::Occupied) {
         w.messageBar().show("Kolaj je obsadena vlakom, vyluku nemozno zacat.");
-    } else if (stateBefore == 'Z') {
+    } else if (stateBefore == TrackSectionState::Locked) {
         w.messageBar().show("Kolaj je v zavere vlakovej cesty, vyluku nemozno zacat.");
     } else {
         w.messageBar().show("Kolaj nie je volna, vyluku nemozno zacat.");

@@ -155,7 +155,7 @@ void showRefusal(World& w, RouteRefusal why);
 std::string_view refusalText(RouteRefusal why);
 // F7 that changed nothing: why, for the element under the pointer and the state of its
 // section before the key (0 when the element is no station track F7 acts on).
-void showClosureRefusal(World& w, int elementId, char stateBefore);
+void showClosureRefusal(World& w, int elementId, TrackSectionState stateBefore);
 // Once per pass: the blinking box around a pending start signal, the delay countdowns.
 void refreshAids(World& w);
 // KONIEC asks first: the prompt, and its answer on a left click (true when it took the click).

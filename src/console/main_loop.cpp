@@ -139,7 +139,7 @@ void actOnElement(World& w) {
         break;
     case Closure: {
         const int section = isClosureId(id) ? findTrackSectionOfStationTrack(w.layout, id) : 0;
-        const char before = section != 0 ? w.layout.trackSections[section].state : 0;
+        const TrackSectionState before = section != 0 ? w.layout.trackSections[section].state : TrackSectionState::None;
         if (isClosureId(id)) toggleClosure(w, id);
         if (c.aids && (section == 0 || w.layout.trackSections[section].state == before)) showClosureRefusal(w, id, before);
         break;

@@ -32,13 +32,14 @@ void redrawFromState(World& w) {
     // line's station end shares its pixels with the route's green track).
     const auto drawnAsFree = [](char s) { return s == 'V' || s == 'Z'; };
     for (int i = 1; i <= trackSectionCount; ++i)
-        if (const char s = L.trackSections[i].state; s != 0 && s == 'V') drawTrackSection(w, i);
+        if (L.trackSections[i].state == TrackSectionState::Free) drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
         if (const char s = L.lineSections[i].state; s != 0 && drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state == SignalState::Stop) drawSignal(w, i);
     for (int i = 1; i <= trackSectionCount; ++i)
-        if (const char s = L.trackSections[i].state; s != 0 && s != 'V') drawTrackSection(w, i);
+        if (const TrackSectionState s = L.trackSections[i].state; s != TrackSectionState::None && s != TrackSectionState::Free)
+            drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
         if (const char s = L.lineSections[i].state; s != 0 && !drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
@@ -47,7 +48,7 @@ void redrawFromState(World& w) {
     // A track shows its number while it is free and no route ends there.
     for (int i = 1; i <= stationTrackCount; ++i) {
         const StationTrack& t = L.stationTracks[i];
-        if (t.section != 0 && L.trackSections[t.section].state == 'V' && !routeEndsAt(w, t.elementId))
+        if (t.section != 0 && L.trackSections[t.section].state == TrackSectionState::Free && !routeEndsAt(w, t.elementId))
             showTrackNumber(w, t.section, true);
     }
     for (int i = 1; i <= stationTrackCount; ++i)

@@ -109,7 +109,7 @@ void dropStaleReservations(World& w) {
 
 bool trackFree(const World& w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
-    return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == 'V';
+    return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == TrackSectionState::Free;
 }
 
 bool lookUp(World& w, std::string_view train, TimetableRecord* out) {
@@ -295,7 +295,7 @@ void answerDepotPrompts(World& w) {
 void sendOffStandingTrains(World& w) {
     for (int ti = 1; ti <= stationTrackCount; ++ti) {
         const StationTrack& t = w.layout.stationTracks[ti];
-        if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != 'O') continue;
+        if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) continue;
         if (t.departureState != 'B' && t.departureState != 'A') continue;
         TimetableRecord r;
         if (!lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) continue;

@@ -98,7 +98,7 @@ bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
     for (int k = 1; k <= stationTrackCount && t == 0; ++k) {
         const StationTrack& s = w.layout.stationTracks[k];
         if (s.stationIndex == e.station && s.trainNumber == e.train && s.section != 0 &&
-            w.layout.trackSections[s.section].state == 'O')
+            w.layout.trackSections[s.section].state == TrackSectionState::Occupied)
             t = k;
     }
     if (t == 0) return false;  // not there yet
@@ -197,9 +197,9 @@ void act(World& w, std::size_t i) {
             break;
         }
         const StationTrack& track = w.layout.stationTracks[t];
-        const char state = w.layout.trackSections[track.section].state;
+        const TrackSectionState state = w.layout.trackSections[track.section].state;
         if (stage == EventPending) {
-            if (state == 'V') {
+            if (state == TrackSectionState::Free) {
                 toggleClosure(w, track.elementId);
                 takeEffect("vyluka kolaje " + place);
             } else if (first) {
@@ -207,7 +207,7 @@ void act(World& w, std::size_t i) {
             }
         } else if (now >= e.until) {
             // The trainee may have reopened it already; then there is nothing left to do.
-            if (state == 'R') toggleClosure(w, track.elementId);
+            if (state == TrackSectionState::Closed) toggleClosure(w, track.elementId);
             stage = EventDone;
             logEvent(w, i, "KONIEC", "vyluka kolaje " + place);
         }

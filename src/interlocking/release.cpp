@@ -102,9 +102,9 @@ SimTime releaseDelay(World& w, int startId, char* kind) {
     const Signal& s = w.layout.signals[sig];
     bool trainThere = false;
     if (startId < elementIds::lineBase) {
-        const char state = w.layout.trackSections[s.section].state;
+        const TrackSectionState state = w.layout.trackSections[s.section].state;
         // A closed track in front counts like a standing train: a train may be on it unseen.
-        trainThere = state == 'O' || state == 'R';
+        trainThere = state == TrackSectionState::Occupied || state == TrackSectionState::Closed;
     } else if (startId > elementIds::lineBase) {
         trainThere = w.layout.lineSections[s.section].state == 'O';
     }
@@ -139,7 +139,7 @@ RouteRefusal cancelRoute(World& w, int start) {
     const int sig = findSignal(w.layout, start);
     if (sig != 0) {
         const Signal& signal = w.layout.signals[sig];
-        if (isExitSignal(start) && w.layout.trackSections[signal.section].state == 'O') {
+        if (isExitSignal(start) && w.layout.trackSections[signal.section].state == TrackSectionState::Occupied) {
             timer.kind = 'C';
             TrackSection& standing = w.layout.trackSections[signal.section];
             const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, signal.section));
@@ -186,7 +186,7 @@ void expireTimer(World& w, int slot) {
     }
     for (uint8_t s : t.sections) {
         if (s == 0) continue;
-        w.layout.trackSections[s].state = 'V';
+        w.layout.trackSections[s].state = TrackSectionState::Free;
         drawTrackSection(w, s);
     }
     if (endSection != 0) showTrackNumber(w, endSection, true);

@@ -17,7 +17,7 @@ void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart
 // which is all the overlap asks. The section must be locked, not occupied: a train still on
 // it refuses the route as before.
 bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
-    if (w.layout.trackSections[section].state != 'Z') return false;
+    if (w.layout.trackSections[section].state != TrackSectionState::Locked) return false;
     const int startSig = findSignal(w.layout, r.startId);
     uint8_t endSection = 0;
     for (uint8_t s : r.pathSections)
@@ -39,9 +39,9 @@ bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
 // What keeps a section that is not free from being used.
 RouteRefusal sectionRefusal(const World& w, uint8_t section) {
     switch (w.layout.trackSections[section].state) {
-    case 'O': return RouteRefusal::SectionOccupied;
-    case 'R': return RouteRefusal::SectionClosed;
-    case 'Z':
+    case TrackSectionState::Occupied: return RouteRefusal::SectionOccupied;
+    case TrackSectionState::Closed: return RouteRefusal::SectionClosed;
+    case TrackSectionState::Locked:
         for (int j = 1; j <= setRouteSlots; ++j)
             for (uint8_t s : w.ilk.setRoutes[j].pathSections)
                 if (s == section) return RouteRefusal::ConflictingRoute;
@@ -56,9 +56,9 @@ RouteRefusal sectionRefusal(const World& w, uint8_t section) {
 // None when every path and check section is free, else why the first one that is not is not.
 RouteRefusal sectionsFree(const World& w, const RouteDefinition& r) {
     for (uint8_t s : r.pathSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V') return sectionRefusal(w, s);
+        if (s != 0 && w.layout.trackSections[s].state != TrackSectionState::Free) return sectionRefusal(w, s);
     for (uint8_t s : r.checkSections)
-        if (s != 0 && w.layout.trackSections[s].state != 'V' && !heldOnward(w, r, s)) return sectionRefusal(w, s);
+        if (s != 0 && w.layout.trackSections[s].state != TrackSectionState::Free && !heldOnward(w, r, s)) return sectionRefusal(w, s);
     return RouteRefusal::None;
 }
 
@@ -146,7 +146,7 @@ int establishRoute(World& w) {
         showTrackNumber(w, endSection, false);
     for (uint8_t s : route.pathSections) {
         if (s == 0) continue;
-        w.layout.trackSections[s].state = 'Z';
+        w.layout.trackSections[s].state = TrackSectionState::Locked;
         drawTrackSection(w, s);
     }
     setSignal(w, start, SignalState::Proceed);
@@ -223,7 +223,7 @@ bool checkTrainDirection(World& w) {
     const int sig = findSignal(w.layout, start);
     if (sig == 0) return true;
     const int section = w.layout.signals[sig].section;
-    if (w.layout.trackSections[section].state != 'O') return true;
+    if (w.layout.trackSections[section].state != TrackSectionState::Occupied) return true;
     const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, section));
     if (track == 0) return true;
     const std::optional<TimetableRecord> found = findTimetable(w, w.layout.stationTracks[track].trainNumber.view());

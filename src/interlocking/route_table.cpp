@@ -86,7 +86,7 @@ bool hasStationTrack(const LayoutTables& L, int id) {
 }
 
 // A loaded layout entry is never all zero: its state letter is set.
-bool hasTrackSection(const LayoutTables& L, int s) { return s >= 1 && s <= trackSectionCount && L.trackSections[s].state != 0; }
+bool hasTrackSection(const LayoutTables& L, int s) { return s >= 1 && s <= trackSectionCount && L.trackSections[s].state != TrackSectionState::None; }
 bool hasLineSection(const LayoutTables& L, int k) { return k >= 1 && k <= lineSectionCount && L.lineSections[k].state != 0; }
 
 std::string sectionFault(const char* field, int slot, int s, const LayoutTables* layout) {

@@ -24,12 +24,12 @@ constexpr int smallCharWidth = 6;
 constexpr int numberEnd = 40;
 
 // States that no colour is given for are shown like a free section.
-int trackSectionColour(char state) {
+int trackSectionColour(TrackSectionState state) {
     switch (state) {
-        case 'O': return Red;
-        case 'Z': return Green;
-        case 'P': return White;
-        case 'R': return Yellow;
+        case TrackSectionState::Occupied: return Red;
+        case TrackSectionState::Locked: return Green;
+        case TrackSectionState::FileOnly: return White;
+        case TrackSectionState::Closed: return Yellow;
         default: return DarkGray;
     }
 }
@@ -215,7 +215,7 @@ void drawTrackSection(DiagramView d, int index) {
     if (present(s.x3, s.y3)) g.lineTo(s.x3, s.y3);
     // A train running out onto the depot line frees the station's section behind it while it
     // is on the line: the freed track must not paint over it (nor over a closed line).
-    if (s.state != 'V') return;
+    if (s.state != TrackSectionState::Free) return;
     for (const SharedPixels& shared : depotLineEnds) {
         if (shared.trackSection != index) continue;
         for (int k : shared.lineSections)

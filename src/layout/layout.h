@@ -29,8 +29,18 @@ inline constexpr std::size_t lineSectionRecordSize = 46;
 inline constexpr std::size_t signalRecordSize = 8;
 inline constexpr std::size_t stationTrackRecordSize = 271;
 
+// The letters are the bytes of the record.
+enum class TrackSectionState : char {
+    None = 0,        // an entry no file filled
+    Free = 'V',
+    Occupied = 'O',
+    Locked = 'Z',    // in a set route
+    Closed = 'R',    // by the operator's closure
+    FileOnly = 'P',  // only as the file supplies it: drawn white, never free for a route
+};
+
 struct TrackSection {
-    char state = 0;  // 'V' free, 'O' occupied, 'Z' locked, 'R' closed, 'P' file-only
+    TrackSectionState state = TrackSectionState::None;
     SimTime occupyTime = 0;
     SimTime freeTime = 0;
     int32_t length = 0;

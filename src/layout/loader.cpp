@@ -93,7 +93,7 @@ int readLayoutFile(Files& files, std::string_view name, std::size_t recordSize, 
 void checkTrackSection(Files& files, int n, const uint8_t* p) {
     RecordCheck c(files, dataFiles::trackSections, n);
     TrackSection r = decodeTrackSection(p);
-    c.letter("state", r.state, "VOZRP");
+    c.letter("state", static_cast<char>(r.state), "VOZRP");
     c.time("occupyTime", r.occupyTime);
     c.time("freeTime", r.freeTime);
     c.range("length", r.length, 0, longestSection);
@@ -202,7 +202,7 @@ void loadLayout(Platform& pc, LayoutTables& layout) {
     pc.showPointer();
 
     // Each element is drawn as it arrives, before the next table is filled, as the files are read.
-    for (int i = 1; i <= trackSectionCount && f.trackSections[i].state != 0; ++i) {
+    for (int i = 1; i <= trackSectionCount && f.trackSections[i].state != TrackSectionState::None; ++i) {
         t.trackSections[i] = f.trackSections[i];
         drawTrackSection(d, i);
     }
@@ -220,6 +220,6 @@ void loadLayout(Platform& pc, LayoutTables& layout) {
 
     for (int i = 1; i <= stationTrackCount; ++i) {
         int section = t.stationTracks[i].section;
-        if (section != 0 && t.trackSections[section].state == 'V') showTrackNumber(d, section, true);
+        if (section != 0 && t.trackSections[section].state == TrackSectionState::Free) showTrackNumber(d, section, true);
     }
 }

@@ -34,7 +34,7 @@ char chr(uint8_t b) { return static_cast<char>(b); }
 // --- KVA.STU, 25 bytes ---
 
 void encodeTrackSection(const TrackSection& r, Bytes& out) {
-    putU8(out, ch(r.state));
+    putU8(out, ch(static_cast<char>(r.state)));
     putI32(out, r.occupyTime);
     putI32(out, r.freeTime);
     putI32(out, r.length);
@@ -48,7 +48,7 @@ void encodeTrackSection(const TrackSection& r, Bytes& out) {
 
 TrackSection decodeTrackSection(const uint8_t* p) {
     TrackSection r;
-    r.state = chr(p[0]);
+    r.state = static_cast<TrackSectionState>(chr(p[0]));
     r.occupyTime = getI32(p + 1);
     r.freeTime = getI32(p + 5);
     r.length = getI32(p + 9);

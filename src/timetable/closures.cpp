@@ -22,16 +22,16 @@ void toggleClosure(TimetableRun w, int elementId) {
     if (place.size() > 65) place.resize(65);
 
     const char* ending = "";
-    if (section.state == 'R') {
-        section.state = 'V';
+    if (section.state == TrackSectionState::Closed) {
+        section.state = TrackSectionState::Free;
         drawTrackSection(w, s);
         w.messageBar().show(place + "vyluka kolaje bola ukoncena.");
         showTrackNumber(w, s, true);
         w.messageBar().armClearTimer(MessageArea::Bar);
         ending = " koniec vyluky";
-    } else if (section.state == 'V') {
+    } else if (section.state == TrackSectionState::Free) {
         showTrackNumber(w, s, false);
-        section.state = 'R';
+        section.state = TrackSectionState::Closed;
         drawTrackSection(w, s);
         w.messageBar().show(place + "bola z prevadzky vylucena.");
         ending = " zaciatok vyluky";

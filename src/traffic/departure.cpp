@@ -106,7 +106,7 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
     const int sig = findSignal(w.layout, startSignalId);
     if (sig == 0) return;
     const int s = w.layout.signals[sig].section;
-    if (w.layout.trackSections[s].state != 'O') return;
+    if (w.layout.trackSections[s].state != TrackSectionState::Occupied) return;
     const int ti = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, s));
     if (ti == 0) return;
     const StationTrack& t = w.layout.stationTracks[ti];

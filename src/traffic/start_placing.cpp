@@ -36,7 +36,7 @@ int freeTrackAt(World& w, int station, std::string_view train, const std::vector
     for (int i = 1; i <= stationTrackCount; ++i) {
         const StationTrack& t = w.layout.stationTracks[i];
         if (t.elementId == 0 || t.stationIndex != station || t.trackKind != 'D' || !t.trainNumber.empty()) continue;
-        if (w.layout.trackSections[t.section].state != 'V' || namedAtTheHour(hour, t.elementId)) continue;
+        if (w.layout.trackSections[t.section].state != TrackSectionState::Free || namedAtTheHour(hour, t.elementId)) continue;
         if (leavesTowardsNextStop(w, t, train)) return t.elementId;
     }
     return 0;
@@ -97,7 +97,7 @@ void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
     const int t = findStationTrack(w.layout, elementId);
     if (t == 0) return;
     StationTrack& track = w.layout.stationTracks[t];
-    w.layout.trackSections[track.section].state = 'O';
+    w.layout.trackSections[track.section].state = TrackSectionState::Occupied;
     track.trainNumber = trainNumber;
     track.departureState = 'D';
     if (const std::optional<TimetableRecord> r = findTimetable(w, trainNumber); r && passesThrough(*r, track.stationIndex))

@@ -153,7 +153,7 @@ void scanTrackSections(World& w) {
 
 void enterTrackSection(World& w, int i) {
     TrackSection& s = w.layout.trackSections[i];
-    s.state = 'O';
+    s.state = TrackSectionState::Occupied;
     drawTrackSection(w, i);
 
     int j = 0, k = 0;
@@ -173,7 +173,7 @@ void enterTrackSection(World& w, int i) {
     uint8_t* path = route.pathSections;
 
     // The head has just entered the route's first section: the train has left its signal.
-    if (path[0] != 0 && w.layout.trackSections[path[0]].state == 'O') {
+    if (path[0] != 0 && w.layout.trackSections[path[0]].state == TrackSectionState::Occupied) {
         int sig = findSignal(w.layout, route.startId);
         if (sig != 0) {
             w.layout.signals[sig].state = SignalState::Stop;
@@ -218,7 +218,7 @@ void enterTrackSection(World& w, int i) {
 
 void clearTrackSection(World& w, int i) {
     TrackSection& s = w.layout.trackSections[i];
-    s.state = 'V';
+    s.state = TrackSectionState::Free;
     drawTrackSection(w, i);
     setFreeTime(w.layout, s, idleTime);
     const int id = findStationTrackIdOfSection(w.layout, i);

@@ -97,13 +97,13 @@ const RefusalCase refusalCases[] = {
      "Vlakova cesta z tohto navestidla na tuto kolaj neexistuje."},
     {"a train on the path",
      [](AidsRun& r) {
-         r.m.ts(lhSwitch).state = 'O';
+         r.m.ts(lhSwitch).state = TrackSectionState::Occupied;
          r.route(1, 104);
      },
      "Vlakovu cestu nemozno postavit, usek je obsadeny vlakom."},
     {"a closed check section",
      [](AidsRun& r) {
-         r.m.ts(lhSiding).state = 'R';
+         r.m.ts(lhSiding).state = TrackSectionState::Closed;
          r.route(1, 104);
      },
      "Vlakovu cestu nemozno postavit, kolaj je vylucena."},
@@ -122,7 +122,7 @@ const RefusalCase refusalCases[] = {
      "Vlakovu cestu nemozno postavit, usek je v zavere zrusenej cesty."},
     {"a section in a state of the files only",
      [](AidsRun& r) {
-         r.m.ts(lhExit).state = 'P';
+         r.m.ts(lhExit).state = TrackSectionState::FileOnly;
          r.route(1, 104);
      },
      "Vlakovu cestu nemozno postavit, usek nie je volny."},
@@ -179,7 +179,7 @@ const RefusalCase refusalCases[] = {
      "Kolaj je obsadena vlakom, vyluku nemozno zacat."},
     {"F7 on a track locked in a route",
      [](AidsRun& r) {
-         r.m.ts(lh1).state = 'Z';
+         r.m.ts(lh1).state = TrackSectionState::Locked;
          r.extendedKeyAt(101, 65);
      },
      "Kolaj je v zavere vlakovej cesty, vyluku nemozno zacat."},

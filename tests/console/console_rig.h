@@ -43,8 +43,8 @@ public:
     // The virtual real-time clock starts on a whole hour, so its hundredths start at 0.
     explicit ConsoleRig(const std::string& name, CalendarDate date = {2001, 6, 10}, int startHour = 5)
         : pc(freshTestDir(name), date, int64_t(startHour) * 3600 * 1000), w(pc) {
-        for (TrackSection& s : w.layout.trackSections) s = idleSection<TrackSection>();
-        for (LineSection& s : w.layout.lineSections) s = idleSection<LineSection>();
+        for (TrackSection& s : w.layout.trackSections) s = idleSection<TrackSection>(TrackSectionState::Free);
+        for (LineSection& s : w.layout.lineSections) s = idleSection<LineSection>('V');
         for (DepotState& d : w.traffic.depots) d.depotRunDue = std::numeric_limits<int32_t>::max();
 
         ConsoleState& c = w.console;
@@ -94,9 +94,9 @@ public:
 
 private:
     template <class Section>
-    static Section idleSection() {
+    static Section idleSection(decltype(Section::state) free) {
         Section s;
-        s.state = 'V';
+        s.state = free;
         s.occupyTime = idleTime;
         s.freeTime = idleTime;
         return s;

@@ -140,12 +140,12 @@ TEST(AutoDispatcher, SendsATrainWhenTheNextStationWillHaveATrackByItsArrival) {
         w.console.simTime = at(5, 0);
         r.stand("8101", at(5, 10));
         StationTrack& nj = r.njTrack();
-        r.ts(4).state = 'O';
+        r.ts(4).state = TrackSectionState::Occupied;
         nj.trainNumber = "8201";
         nj.departureTime = at(c.nextDeparture / 60, c.nextDeparture % 60);
         nj.departureState = 'D';
         if (c.zhTaken) {
-            r.ts(6).state = 'O';
+            r.ts(6).state = TrackSectionState::Occupied;
             w.layout.stationTracks[4].trainNumber = "8301";
             w.layout.stationTracks[4].departureState = 'D';
         }
@@ -183,7 +183,7 @@ TEST(AutoDispatcher, TakesTheNextTrackWhenAnEntryRouteCannotBeSet) {
         addTrack(r, 7, 100, 210);  // NJ track 2
         addTrack(r, 8, 40, 270);   // beyond NJ track 1: the first route's overlap
         StationTrack& two = r.placeStationTrack(7, 109, 0, 0, 2, 'D', "2");
-        r.ts(8).state = 'O';
+        r.ts(8).state = TrackSectionState::Occupied;
         Bytes ztb;
         encodeRoute(route(1, 104, {2}, 201), ztb);
         encodeRoute(route(201, 101, {2}, 1), ztb);

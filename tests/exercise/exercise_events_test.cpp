@@ -88,7 +88,7 @@ TEST(ExerciseEvents, AClosedTrackRefusesRoutesUntilItReopens) {
     e.track = "2";
     e.until = at(3, 20);
     SignalState during{}, after{};
-    char stateDuring = 0;
+    TrackSectionState stateDuring{};
     r.until(at(3, 6));
     r.setRoute(208, 125);
     r.call([&] {
@@ -99,7 +99,7 @@ TEST(ExerciseEvents, AClosedTrackRefusesRoutesUntilItReopens) {
     r.setRoute(208, 125);
     r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 208)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(3, {e})), 0);
-    EXPECT_EQ(stateDuring, 'R');
+    EXPECT_EQ(stateDuring, TrackSectionState::Closed);
     EXPECT_EQ(during, SignalState::Stop);
     EXPECT_EQ(after, SignalState::Proceed);
     const std::string journal = fileText(r, "DENIK.TXT");

@@ -79,7 +79,7 @@ public:
     // A train standing on the station track with that element id, ready to leave.
     void stand(int trackId, const std::string& number, char stage = 'A') {
         StationTrack& t = track(trackId);
-        ts(t.section).state = 'O';
+        ts(t.section).state = TrackSectionState::Occupied;
         t.trainNumber = number;
         t.departureState = stage;
         t.departureTime = stage == 'A' ? idleTime : w_.console.simTime + 6000;

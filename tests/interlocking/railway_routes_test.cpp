@@ -40,7 +40,7 @@ public:
     // A train standing on the station track with that element id.
     void stand(int trackId, const std::string& number) {
         StationTrack& t = w_.layout.stationTracks[findStationTrack(w_.layout, trackId)];
-        ts(t.section).state = 'O';
+        ts(t.section).state = TrackSectionState::Occupied;
         t.trainNumber = number;
     }
 
@@ -141,10 +141,10 @@ TEST(RailwayRoutes, AnOccupiedOverlapRefusesTheEntry) {
                      " occupied");
         Railway withExit("overlap-occupied-exit");
         ASSERT_TRUE(withExit.set(c.exit.start, c.exit.end));
-        withExit.ts(c.overlap).state = 'O';
+        withExit.ts(c.overlap).state = TrackSectionState::Occupied;
         EXPECT_FALSE(withExit.set(c.entry.start, c.entry.end));
         Railway bare("overlap-occupied");
-        bare.ts(c.overlap).state = 'O';
+        bare.ts(c.overlap).state = TrackSectionState::Occupied;
         EXPECT_FALSE(bare.set(c.entry.start, c.entry.end));
     }
 }

@@ -25,8 +25,8 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_EQ(m.slotOf(1), 0);
     EXPECT_EQ(m.usedSlots(), 0);
     EXPECT_EQ(m.ls(1).state, 'V');  // the line section reserved by the route is free at once
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
-    EXPECT_EQ(m.ts(lhExit).state, 'Z');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
+    EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     const ReleaseTimer& t = m.ilk().releaseTimers[1];
     EXPECT_EQ(t.expiry, now + 50);
@@ -38,10 +38,10 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
 
     passTime(m, 49);
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     passTime(m, 1);  // due exactly now: fires in this scan
-    EXPECT_EQ(m.ts(lhSwitch).state, 'V');
-    EXPECT_EQ(m.ts(lhExit).state, 'V');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
+    EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Free);
     EXPECT_EQ(m.ilk().lineDirections[1], '0');
     EXPECT_EQ(m.runningTimers(), 0);
     EXPECT_EQ(m.ilk().releaseTimers[1].kind, '0');
@@ -57,7 +57,7 @@ TEST(Cancel, DelayKindFollowsWhatIsInFrontOfTheSignal) {
     } cases[] = {
         {"exit signal, empty track", 1, 104, [](MiniInterlocking&) {}, 'A'},
         {"exit signal, train standing", 1, 104, [](MiniInterlocking& m) { m.stand(101, "8102", 'D'); }, 'C'},
-        {"exit signal, track in front closed", 1, 104, [](MiniInterlocking& m) { m.ts(lh1).state = 'R'; }, 'C'},
+        {"exit signal, track in front closed", 1, 104, [](MiniInterlocking& m) { m.ts(lh1).state = TrackSectionState::Closed; }, 'C'},
         {"entry signal, line section empty", 201, 101, [](MiniInterlocking&) {}, 'A'},
         {"entry signal, train approaching", 201, 101,
          [](MiniInterlocking& m) {
@@ -130,7 +130,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
         m.rightClick(1);
         EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_NE(m.slotOf(1), 0);
-        EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
+        EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     }
     {
         SCOPED_TRACE("no route starts at the signal");
@@ -154,10 +154,10 @@ TEST(Cancel, EachIndicatorStaysWhileADelayOfItsKindRuns) {
     passTime(m, 50);
     EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
     EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'C'));
-    EXPECT_EQ(m.ts(bjSwitch).state, 'Z');
+    EXPECT_EQ(m.ts(bjSwitch).state, TrackSectionState::Locked);
     passTime(m, 850);
     EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
-    EXPECT_EQ(m.ts(bjSwitch).state, 'V');
+    EXPECT_EQ(m.ts(bjSwitch).state, TrackSectionState::Free);
 }
 
 TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
@@ -177,7 +177,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(r.routeTarget, 201);
     EXPECT_EQ(r.trainNumber, "8102");
     EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ls(1).state, 'Z');
     EXPECT_EQ(m.ls(1).trainNumber, "8102");
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
@@ -187,7 +187,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(m.ilk().selectedStart, 0);
 
     passTime(m, 1000);  // the delay that was taken back never fires
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
 }
 
 TEST(Restore, RestoredRouteStartsTheReadyTrain) {
@@ -230,7 +230,7 @@ TEST(Restore, WithEveryRouteSlotTakenTheDelayKeepsRunning) {
     EXPECT_EQ(m.runningTimers(), 1);
     EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'A'));
     passTime(m, 50);
-    EXPECT_EQ(m.ts(lhSwitch).state, 'V');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
 }
 
 struct ReleaseCase {
@@ -270,9 +270,9 @@ TEST(Expiry, LineReleaseRules) {
         t.endId = uint8_t(c.end);
         t.sections[0] = lhSiding;
         t.kind = 'A';
-        m.ts(lhSiding).state = 'Z';
+        m.ts(lhSiding).state = TrackSectionState::Locked;
         scanReleaseTimers(m.w());
-        EXPECT_EQ(m.ts(lhSiding).state, 'V');
+        EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);
         for (auto [line, flag] : c.after) EXPECT_EQ(m.ilk().lineDirections[line], flag) << "line " << line;
     }
 }
@@ -293,7 +293,7 @@ TEST(Expiry, EntryRouteTakesItsTrainNumberOffTheTrack) {
     m.rightClick(201);
     passTime(m, 900);
     EXPECT_EQ(numberPixels(), 0);
-    EXPECT_EQ(m.ts(lh1).state, 'V');
+    EXPECT_EQ(m.ts(lh1).state, TrackSectionState::Free);
 }
 
 // Another train clearing a line section anywhere gives up the direction of every line that
@@ -343,7 +343,7 @@ TEST(Expiry, LineStaysWithAnotherDelayOntoIt) {
     ASSERT_NE(m.slotOf(2), 0);
     m.rightClick(2);
     passTime(m, 20);  // the first delay ends
-    EXPECT_EQ(m.ts(lhSwitch).state, 'V');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     m.click(2);
     ASSERT_NE(m.slotOf(2), 0);

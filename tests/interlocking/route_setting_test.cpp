@@ -68,9 +68,9 @@ TEST(RouteSetting, ExitRouteLocksItsPathReservesItsLineAndClearsTheSignal) {
     EXPECT_EQ(r.routeTarget, 201);
     EXPECT_TRUE(r.trainNumber.empty());
     for (int c : r.checkSections) EXPECT_EQ(c, 0);  // a set route carries no check sections
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
-    EXPECT_EQ(m.ts(lhExit).state, 'Z');
-    EXPECT_EQ(m.ts(lhSiding).state, 'V');  // checked, not locked
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
+    EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Locked);
+    EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);  // checked, not locked
     EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
     EXPECT_EQ(m.ls(1).state, 'Z');
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
@@ -102,11 +102,11 @@ struct Refusal {
 TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
     const Refusal cases[] = {
         {"pair not in the table", 1, 102, [](MiniInterlocking&) {}},
-        {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = 'O'; }},
-        {"path section locked by another route", 1, 104, [](MiniInterlocking& m) { m.ts(lhExit).state = 'Z'; }},
-        {"path section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhExit).state = 'R'; }},
-        {"check section closed, path free", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = 'R'; }},
-        {"check section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = 'O'; }},
+        {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = TrackSectionState::Occupied; }},
+        {"path section locked by another route", 1, 104, [](MiniInterlocking& m) { m.ts(lhExit).state = TrackSectionState::Locked; }},
+        {"path section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhExit).state = TrackSectionState::Closed; }},
+        {"check section closed, path free", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Closed; }},
+        {"check section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Occupied; }},
         {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = 'O'; }},
         {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; }},
         {"NJ exit while line 1 runs 'P', line section 2 free", 3, 106,
@@ -122,7 +122,7 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
         c.setup(m);
         const InterlockingState before = m.ilk();
         const char lineBefore = m.ls(1).state;
-        const char switchBefore = m.ts(lhSwitch).state;
+        const TrackSectionState switchBefore = m.ts(lhSwitch).state;
         const int slotsBefore = m.usedSlots();
         m.setRoute(c.start, c.end);
 
@@ -150,13 +150,13 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
          RouteRefusal::SignalNotAtStop},
         {"start signal waiting for a second click", 1, 104, [](MiniInterlocking& m) { m.signal(1).state = SignalState::Selected; },
          RouteRefusal::NotAStart},
-        {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = 'O'; },
+        {"path section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSwitch).state = TrackSectionState::Occupied; },
          RouteRefusal::SectionOccupied},
-        {"check section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = 'R'; },
+        {"check section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Closed; },
          RouteRefusal::SectionClosed},
         {"path section in a cancelled route's delay", 1, 104,
          [](MiniInterlocking& m) {
-             m.ts(lhExit).state = 'Z';
+             m.ts(lhExit).state = TrackSectionState::Locked;
              m.ilk().releaseTimers[3].sections[0] = uint8_t(lhExit);
          },
          RouteRefusal::SectionReleasing},
@@ -206,7 +206,7 @@ TEST(RouteSetting, TwentyFirstRouteIsRefused) {
     m.setRoute(1, 104);
     EXPECT_EQ(m.usedSlots(), 20);
     EXPECT_EQ(m.signal(1).state, SignalState::Stop);
-    EXPECT_EQ(m.ts(lhSwitch).state, 'V');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
     EXPECT_EQ(m.ilk().lineDirections[1], '0');  // the claim is given back with the refusal
 }
 
@@ -232,7 +232,7 @@ TEST(TrainDirection, SpecialExitOnlyForTheTrainsBoundThere) {
         m.setRoute(14, c.end);
         EXPECT_EQ(m.slotOf(14) != 0, c.set);
         EXPECT_EQ(m.signal(14).state, c.set ? SignalState::Proceed : SignalState::Stop);
-        EXPECT_EQ(m.ts(bjSwitch).state, c.set ? 'Z' : 'V');
+        EXPECT_EQ(m.ts(bjSwitch).state, c.set ? TrackSectionState::Locked : TrackSectionState::Free);
         const std::string warning = "Pre vlak " + std::string(c.train ? c.train : "") + " stavias vlakovu cestu nespravnym smerom.";
         EXPECT_EQ(m.messageBarShows(warning), !c.set);
         if (!c.set) {
@@ -322,7 +322,7 @@ TEST(EntryRoute, ApproachingTrainIsStartedAtItsLineSpeed) {
     // 1500 m at 50 km/h to the station; the 40 m train's tail leaves the line 1108.8 tenths later.
     EXPECT_EQ(m.ts(lhExit).occupyTime, now + 1080);
     EXPECT_EQ(m.ls(1).freeTime, now + 1109);
-    EXPECT_EQ(m.ts(lh1).state, 'Z');
+    EXPECT_EQ(m.ts(lh1).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ls(1).state, 'O');  // an entry route reserves no line section
 }
 
@@ -350,7 +350,7 @@ TEST(RouteTable, RecordThatReachesOutsideTheLayoutIsRefused) {
         m.setRoute(1, 104);
         EXPECT_EQ(m.slotOf(1), 0);
         EXPECT_EQ(m.signal(1).state, SignalState::Stop);
-        EXPECT_EQ(m.ts(lhSwitch).state, 'V');
+        EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
     }
 }
 
@@ -358,8 +358,8 @@ TEST(RouteTable, FirstMatchingRecordIsTheRoute) {
     MiniInterlocking m("first-match", {route(2, 104, {lhExit}, 201), route(1, 104, {lhSwitch, lhExit}, 201),
                                        route(1, 104, {lhSiding}, 201)});
     m.setRoute(1, 104);
-    EXPECT_EQ(m.ts(lhSwitch).state, 'Z');
-    EXPECT_EQ(m.ts(lhSiding).state, 'V');
+    EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
+    EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);
 }
 
 TEST(RouteTable, ReadErrorEndsTheProgram) {

@@ -21,7 +21,7 @@ using ilk::route;
 LayoutTables tinyLayout() {
     LayoutTables L;
     auto section = [&](int i, int x1, int y1, int x2, int y2) {
-        L.trackSections[i] = TrackSection{'V', idleTime, idleTime, 50, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
+        L.trackSections[i] = TrackSection{TrackSectionState::Free, idleTime, idleTime, 50, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
     };
     section(1, 92, 100, 140, 100);
     section(2, 60, 100, 92, 100);
@@ -133,7 +133,7 @@ TEST(RouteValidator, EachFaultIsNamed) {
 LayoutTables crossoverLayout() {
     LayoutTables L;
     auto section = [&](int i, int x1, int y1, int x2, int y2) {
-        L.trackSections[i] = TrackSection{'V', idleTime, idleTime, 30, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
+        L.trackSections[i] = TrackSection{TrackSectionState::Free, idleTime, idleTime, 30, int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 0, 0};
     };
     section(1, 40, 100, 80, 100);
     section(2, 40, 112, 80, 112);

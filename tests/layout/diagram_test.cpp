@@ -39,7 +39,7 @@ protected:
 
     TrackSection& track(int i, char state, int x1, int y1, int x2, int y2, int x3 = 0, int y3 = 0) {
         TrackSection& s = w().layout.trackSections[i];
-        s.state = state;
+        s.state = static_cast<TrackSectionState>(state);
         s.x1 = int16_t(x1); s.y1 = int16_t(y1);
         s.x2 = int16_t(x2); s.y2 = int16_t(y2);
         s.x3 = int16_t(x3); s.y3 = int16_t(y3);

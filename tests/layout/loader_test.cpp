@@ -23,7 +23,7 @@ std::string freshDir() {
 
 TrackSection track(char state, int x1, int y1, int x2, int y2, int x3 = 0, int y3 = 0) {
     TrackSection s;
-    s.state = state;
+    s.state = static_cast<TrackSectionState>(state);
     s.occupyTime = idleTime;
     s.freeTime = idleTime;
     s.length = 100;
@@ -117,7 +117,7 @@ protected:
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(code, 0);
         EXPECT_EQ(g.getPixel(320, 240), White) << "the screen was cleared or drawn on";
-        EXPECT_EQ(w().layout.trackSections[1].state, 0) << "a record was stored";
+        EXPECT_EQ(w().layout.trackSections[1].state, TrackSectionState::None) << "a record was stored";
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         return err;
     }
@@ -132,7 +132,7 @@ TEST_F(LayoutLoad, RecordsBecomeTableEntriesInFileOrderAndTheRestStaysZero) {
     loadLayout(*w().pc, w().layout);
     const LayoutTables& t = w().layout;
 
-    EXPECT_EQ(t.trackSections[2].state, 'O');
+    EXPECT_EQ(t.trackSections[2].state, TrackSectionState::Occupied);
     EXPECT_EQ(t.trackSections[3].x3, 565);
     EXPECT_EQ(t.trackSections[1].occupyTime, idleTime);
     EXPECT_EQ(t.lineSections[1].nextL, 201);
@@ -141,7 +141,7 @@ TEST_F(LayoutLoad, RecordsBecomeTableEntriesInFileOrderAndTheRestStaysZero) {
     EXPECT_EQ(t.stationTracks[2].elementId, 102);
     EXPECT_EQ(t.stationTracks[2].trackLabel, "2");
 
-    EXPECT_EQ(t.trackSections[4].state, 0);
+    EXPECT_EQ(t.trackSections[4].state, TrackSectionState::None);
     EXPECT_EQ(t.trackSections[4].occupyTime, 0);
     EXPECT_EQ(t.lineSections[3].length, 0);
     EXPECT_EQ(t.signals[4].elementId, 0);
@@ -160,7 +160,7 @@ TEST_F(LayoutLoad, FullTablesLoad) {
     for (int i = 1; i <= stationTrackCount; ++i) fx.dok.push_back(stationTrack(148, 100 + i, 11, "x"));
     fx.write(files());
     loadLayout(*w().pc, w().layout);
-    EXPECT_EQ(w().layout.trackSections[148].state, 'V');
+    EXPECT_EQ(w().layout.trackSections[148].state, TrackSectionState::Free);
     EXPECT_EQ(w().layout.lineSections[26].x[0], 10);
     EXPECT_EQ(w().layout.signals[86].elementId, 86);
     EXPECT_EQ(w().layout.stationTracks[53].stationIndex, 11);
@@ -169,7 +169,7 @@ TEST_F(LayoutLoad, FullTablesLoad) {
 TEST_F(LayoutLoad, EmptyFilesLoadNothingAndDrawOnlyTheFixedParts) {
     Fixture{{}, {}, {}, {}}.write(files());
     loadLayout(*w().pc, w().layout);
-    EXPECT_EQ(w().layout.trackSections[1].state, 0);
+    EXPECT_EQ(w().layout.trackSections[1].state, TrackSectionState::None);
     EXPECT_EQ(w().layout.signals[1].elementId, 0);
 
     // The same screen as the fixed decorations alone.

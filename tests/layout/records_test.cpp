@@ -8,7 +8,7 @@ namespace {
 
 TEST(LayoutRecords, TrackSectionFieldsSitAtTheirOffsets) {
     TrackSection r;
-    r.state = 'Z';
+    r.state = TrackSectionState::Locked;
     r.occupyTime = idleTime;
     r.freeTime = -2;
     r.length = 0x01020304;
@@ -26,7 +26,7 @@ TEST(LayoutRecords, TrackSectionFieldsSitAtTheirOffsets) {
     EXPECT_EQ(getI16(&b[23]), 479);
 
     TrackSection d = decodeTrackSection(b.data());
-    EXPECT_EQ(d.state, 'Z');
+    EXPECT_EQ(d.state, TrackSectionState::Locked);
     EXPECT_EQ(d.occupyTime, idleTime);
     EXPECT_EQ(d.freeTime, -2);
     EXPECT_EQ(d.length, 0x01020304);

@@ -61,7 +61,7 @@ TEST(TrackLabels, LoadingWritesTheNumberOfEveryFreeTrackAndOfNoOccupiedOne) {
     Bytes stu = files.readRecords("KVA.STU", trackSectionRecordSize);
     const std::size_t at = (148 - 1) * trackSectionRecordSize;
     TrackSection ko2 = decodeTrackSection(&stu[at]);
-    ko2.state = 'O';
+    ko2.state = TrackSectionState::Occupied;
     Bytes record;
     encodeTrackSection(ko2, record);
     std::copy(record.begin(), record.end(), stu.begin() + long(at));
@@ -104,9 +104,9 @@ TEST(TrackLabels, ATrackGetsItsNumberBackWhenItsTrainHasLeft) {
     bool occupied = false, checked = false;
     int wrong = -1;
     r.onPass = [&] {
-        const char state = r.w.layout.trackSections[1].state;
-        if (state == 'O') occupied = true;
-        if (occupied && !checked && state == 'V') {
+        const TrackSectionState state = r.w.layout.trackSections[1].state;
+        if (state == TrackSectionState::Occupied) occupied = true;
+        if (occupied && !checked && state == TrackSectionState::Free) {
             wrong = mismatches(r.w.gfx(), label);
             checked = true;
         }
@@ -123,7 +123,7 @@ TEST(TrackLabels, AReopenedTrackGetsItsNumberBack) {
     RailwayRun r("labels-closure", CalendarDate{2001, 6, 10}, 5);
     const std::vector<Pixel> label = labelOf(24, true);
     int atStart = -1, whileClosed = -1, reopened = -1;
-    char closedState = 0;
+    TrackSectionState closedState{};
     r.call([&] { atStart = mismatches(r.w.gfx(), label); });
     const auto [x, y] = RailwayRun::centreOf(109);
     r.moveTo(x, y);
@@ -138,7 +138,7 @@ TEST(TrackLabels, AReopenedTrackGetsItsNumberBack) {
     r.call([&] { reopened = mismatches(r.w.gfx(), label); });
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(atStart, 0);
-    EXPECT_EQ(closedState, 'R');
+    EXPECT_EQ(closedState, TrackSectionState::Closed);
     EXPECT_GT(whileClosed, 0);
     EXPECT_EQ(reopened, 0);
 }

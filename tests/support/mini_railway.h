@@ -32,7 +32,7 @@ public:
     explicit Railway(const std::string& dirName)
         : dir_(scratchDir(dirName).string()), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
         LayoutTables& L = w_.layout;
-        for (TrackSection& s : L.trackSections) s = TrackSection{'V', idleTime, idleTime, 0, 0, 0, 0, 0, 0, 0};
+        for (TrackSection& s : L.trackSections) s = TrackSection{TrackSectionState::Free, idleTime, idleTime, 0, 0, 0, 0, 0, 0, 0};
         for (LineSection& s : L.lineSections) {
             s = LineSection{};
             s.state = 'V';
@@ -70,7 +70,7 @@ public:
     // A straight track section from x1 to x2 on row y.
     TrackSection& layTrack(int i, int x1, int x2, int y, int length) {
         return w_.layout.trackSections[i] =
-                   TrackSection{'V', idleTime, idleTime, length, int16_t(x1), int16_t(y), int16_t(x2), int16_t(y), 0, 0};
+                   TrackSection{TrackSectionState::Free, idleTime, idleTime, length, int16_t(x1), int16_t(y), int16_t(x2), int16_t(y), 0, 0};
     }
     // A free line section drawn from x1 to x2 on row y; its neighbours are set by the caller.
     LineSection& layLine(int i, int length, int x1, int x2, int y) {

@@ -32,7 +32,7 @@ public:
             t.trackKind = 'D';
             t.trackLabel = label;
             t.departureTime = idleTime;
-            w_.layout.trackSections[k].state = 'V';
+            w_.layout.trackSections[k].state = TrackSectionState::Free;
         }
         ConsoleState& c = w_.console;
         c.simDay = uint16_t(day);

@@ -131,7 +131,7 @@ TEST(Board, TurnRoundOnAFullBoardKeepsTheLineWaitingInTheSpareSlot) {
 TEST(Board, AddingATrainWhereItPassesShowsPrech) {
     MiniRailway r("board-add-pass", {{"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 2100, 330}, {310, 2100, 1500}, "8107"}});
     World& w = r.w();
-    r.ts(4).state = 'O';
+    r.ts(4).state = TrackSectionState::Occupied;
     r.njTrack().trainNumber = "8105";
     addTrainToBoard(w, r.njTrack().elementId);
     EXPECT_EQ(slot(w, 1), "Os  8105 (prech) NJ (ZH)");

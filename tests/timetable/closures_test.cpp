@@ -38,7 +38,7 @@ protected:
         t.trackKind = 'D';
         t.trackLabel = "2";
         TrackSection& s = section();
-        s.state = 'V';
+        s.state = TrackSectionState::Free;
         s.occupyTime = s.freeTime = idleTime;
         s.x1 = 476, s.y1 = 334, s.x2 = 520, s.y2 = 334;
         w.console.simTime = at(7, 35);
@@ -85,7 +85,7 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
     const std::vector<uint8_t> label = labelArea();
 
     toggleClosure(w, njTrack2);
-    EXPECT_EQ(section().state, 'R');
+    EXPECT_EQ(section().state, TrackSectionState::Closed);
     EXPECT_EQ(w.gfx().getPixel(480, 334), Yellow);
     EXPECT_EQ(labelPixels(), 0);
     expectMessage("NIZKY JARABOV, kolaj 2, bola z prevadzky vylucena.");
@@ -93,7 +93,7 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
 
     w.console.simTime = at(7, 50);
     toggleClosure(w, njTrack2);
-    EXPECT_EQ(section().state, 'V');
+    EXPECT_EQ(section().state, TrackSectionState::Free);
     EXPECT_EQ(w.gfx().getPixel(480, 334), DarkGray);
     EXPECT_EQ(labelArea(), label) << "the label as it was before the closure";
     expectMessage("NIZKY JARABOV, kolaj 2, vyluka kolaje bola ukoncena.");
@@ -104,13 +104,13 @@ TEST_F(Closures, F7OnAFreeTrackClosesItAndASecondF7ReopensIt) {
 }
 
 TEST_F(Closures, OccupiedOrLockedTrackStaysAsItIsButTheJournalRecordsTheKey) {
-    for (char state : {'O', 'Z'}) {
+    for (TrackSectionState state : {TrackSectionState::Occupied, TrackSectionState::Locked}) {
         section().state = state;
         w.console.messages.messageBarClearTime = idleTime;
         toggleClosure(w, njTrack2);
         EXPECT_EQ(section().state, state);
-        EXPECT_EQ(w.gfx().getPixel(243, 81), Black) << state;  // no message
-        EXPECT_EQ(w.console.messages.messageBarClearTime, idleTime) << state;
+        EXPECT_EQ(w.gfx().getPixel(243, 81), Black) << static_cast<char>(state);  // no message
+        EXPECT_EQ(w.console.messages.messageBarClearTime, idleTime) << static_cast<char>(state);
         EXPECT_TRUE(pc.tones().empty());
     }
     EXPECT_EQ(journal(), (std::vector<std::string>{"07:35 NIZKY JARABOV, kolaj 2, ", "07:35 NIZKY JARABOV, kolaj 2, "}));
@@ -149,12 +149,12 @@ TEST(ClosuresOnTheRailway, AClosedTrackRefusesTheRouteIntoIt) {
 
     toggleClosure(w, njTrack2);
     setRoute();
-    EXPECT_EQ(w.layout.trackSections[section].state, 'R');
+    EXPECT_EQ(w.layout.trackSections[section].state, TrackSectionState::Closed);
     EXPECT_EQ(w.layout.signals[signal].state, SignalState::Stop);
 
     toggleClosure(w, njTrack2);
     setRoute();
-    EXPECT_EQ(w.layout.trackSections[section].state, 'Z');
+    EXPECT_EQ(w.layout.trackSections[section].state, TrackSectionState::Locked);
     EXPECT_EQ(w.layout.signals[signal].state, SignalState::Proceed);
 }
 

@@ -97,7 +97,7 @@ protected:
         t.trackLabel = label;
         t.trainNumber = number;
         w.layout.trackSections[section].length = length;
-        w.layout.trackSections[section].state = *number ? 'O' : 'V';
+        w.layout.trackSections[section].state = *number ? TrackSectionState::Occupied : TrackSectionState::Free;
     }
     void line(int i, char state, const char* number) {
         w.layout.lineSections[i].state = state;

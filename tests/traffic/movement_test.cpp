@@ -45,7 +45,7 @@ TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
     EXPECT_EQ(r.njTrack().departureTime, at(5, 17));
     EXPECT_EQ(r.njTrack().departureState, 'C');
     EXPECT_TRUE(r.lhTrack().trainNumber.empty());
-    EXPECT_EQ(r.ts(1).state, 'V');
+    EXPECT_EQ(r.ts(1).state, TrackSectionState::Free);
     EXPECT_EQ(w.ilk.setRoutes[1].startId, 0);
     EXPECT_EQ(w.ilk.setRoutes[2].startId, 0);
     EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
@@ -175,7 +175,7 @@ TEST(Movement, ASecondTrainsetForATrainAlreadyOnTheRailwayIsWithdrawn) {
     EXPECT_EQ(events[1].kind, 'O');
     EXPECT_EQ(events[1].train, "8104");
     EXPECT_TRUE(r.njTrack().trainNumber.empty());
-    EXPECT_EQ(r.ts(4).state, 'V');
+    EXPECT_EQ(r.ts(4).state, TrackSectionState::Free);
     EXPECT_EQ(r.lhTrack().trainNumber, "8157");
     EXPECT_EQ(r.messageTones(), tonesBefore + 1);
 }
@@ -286,7 +286,7 @@ TEST(Movement, ZeroSpeedNeverDividesAndHoldsTheTrain) {
     r.setExitRoute("8888");
     r.runUntil(at(5, 20));
     EXPECT_EQ(r.lhTrack().trainNumber, "8888");
-    EXPECT_EQ(r.ts(1).state, 'O');
+    EXPECT_EQ(r.ts(1).state, TrackSectionState::Occupied);
 }
 
 struct ReadinessCase {

@@ -77,7 +77,7 @@ TEST(Board, TrainStandingWhereItPassesHasNoTimedDeparture) {
     MiniRailway r("board-pass", {{"8105", 'P', 1, 3, 50, 40, {1, 2, 3}, {1500, 2100, 330}, {310, 2100, 1500}, "8107"}});
     World& w = r.w();
     w.console.simTime = at(5, 0);
-    r.ts(4).state = 'O';
+    r.ts(4).state = TrackSectionState::Occupied;
     r.njTrack().trainNumber = "8105";
     r.njTrack().departureState = 'A';
     buildBoard(w);
@@ -89,7 +89,7 @@ TEST(Board, TrainStandingAtItsDestinationAtStartRunsOnAsItsNextTrain) {
     MiniRailway r("board-dest", boardTrains());
     World& w = r.w();
     w.console.simTime = at(5, 30);
-    r.ts(4).state = 'O';
+    r.ts(4).state = TrackSectionState::Occupied;
     r.njTrack().trainNumber = "8101";
     r.njTrack().departureState = 'D';
     buildBoard(w);

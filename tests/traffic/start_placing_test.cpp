@@ -19,12 +19,12 @@ TEST(PlaceTrainsets, SixOClockDependsOn8005) {
     placeTrainsets(summer.w());
     EXPECT_EQ(summer.track(148).trainNumber.view(), "8005");
     EXPECT_EQ(summer.track(148).departureState, 'D');
-    EXPECT_EQ(summer.w().layout.trackSections[summer.track(148).section].state, 'O');
+    EXPECT_EQ(summer.w().layout.trackSections[summer.track(148).section].state, TrackSectionState::Occupied);
 
     PlanRig may("six-may", 1, 5, 2002, 6);
     placeTrainsets(may.w());
     EXPECT_TRUE(may.track(148).trainNumber.empty());
-    EXPECT_EQ(may.w().layout.trackSections[may.track(148).section].state, 'V');
+    EXPECT_EQ(may.w().layout.trackSections[may.track(148).section].state, TrackSectionState::Free);
 }
 
 TEST(PlaceTrainsets, SevenOClockWithout8107Puts8157OnOj2) {
@@ -81,7 +81,7 @@ TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
         const char* replaced = c.hour == 15 ? "8119" : "8125";
         if (c.placed) {
             EXPECT_EQ(rig.track(c.element).trainNumber.view(), c.placed) << c.what;
-            EXPECT_EQ(rig.w().layout.trackSections[rig.track(c.element).section].state, 'O') << c.what;
+            EXPECT_EQ(rig.w().layout.trackSections[rig.track(c.element).section].state, TrackSectionState::Occupied) << c.what;
         }
         const int records = int(std::count(recorded.begin(), recorded.end(), c.placed ? c.placed : ""));
         EXPECT_EQ(records, c.placed ? 1 : 0) << c.what;

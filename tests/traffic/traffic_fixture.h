@@ -74,7 +74,7 @@ public:
 
     // A train standing on LH track 1.
     void stand(const std::string& number, SimTime departure, char stage = 'D') {
-        ts(1).state = 'O';
+        ts(1).state = TrackSectionState::Occupied;
         lhTrack().trainNumber = number;
         lhTrack().departureTime = departure;
         lhTrack().departureState = stage;
@@ -89,7 +89,7 @@ public:
         r.pathSections[0] = 2;
         r.routeTarget = 201;
         r.trainNumber = number;
-        ts(2).state = 'Z';
+        ts(2).state = TrackSectionState::Locked;
         w_.layout.signals[1].state = SignalState::Proceed;
         w_.ilk.lineDirections[1] = 'P';
         ls(1).state = 'Z';
@@ -105,8 +105,8 @@ public:
         r.pathSections[0] = 3;
         r.pathSections[1] = 4;
         r.routeTarget = 4;
-        ts(3).state = 'Z';
-        ts(4).state = 'Z';
+        ts(3).state = TrackSectionState::Locked;
+        ts(4).state = TrackSectionState::Locked;
         w_.layout.signals[2].state = SignalState::Proceed;
     }
 

@@ -95,7 +95,7 @@ constexpr int64_t maxX = 639, maxY = 479;
 
 TrackSection emptyTrackSection() {
     TrackSection s;
-    s.state = 'V';
+    s.state = TrackSectionState::Free;
     s.occupyTime = idleTime;
     s.freeTime = idleTime;
     return s;
