@@ -19,8 +19,6 @@ allowed=()
 reachingWorld=(
     dispatcher/auto_dispatcher.cpp  # moved out of console/, the player acts through clicks on the whole run
     exercise/exercise.cpp
-    interlocking/internal.h
-    interlocking/route_geography.cpp
     traffic/departure.cpp
     traffic/depot_runs.cpp
     traffic/line_movement.cpp

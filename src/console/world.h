@@ -7,6 +7,7 @@
 #include "console/train_graph_screen.h"
 #include "exercise/exercise.h"
 #include "interlocking/interlocking.h"
+#include "interlocking/interlocking_run.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "layout/layout.h"
@@ -32,6 +33,8 @@ struct World {
     Graphics& gfx() { return pc->gfx(); }
     Files& files() { return pc->files(); }
     operator DiagramView() const { return {pc, layout}; }
+    operator InterlockingRun() { return {pc, layout, ilk, atlas, tt, console.messages, console.simTime}; }
+    operator InterlockingView() const { return {layout, ilk}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
     operator TimetableRun() {
         return {*pc, layout, tt, console.messages, console.simTime,

@@ -11,8 +11,9 @@
 #include "layout/layout.h"
 #include "platform/files.h"
 
-struct World;
 struct LayoutTables;
+struct InterlockingRun;
+struct InterlockingView;
 
 inline constexpr int setRouteSlots = 20;
 inline constexpr int releaseTimerSlots = 20;
@@ -111,18 +112,18 @@ std::string routeRecordFault(const uint8_t* p, const LayoutTables* layout);
 // with one line naming the file, the record and the field.
 std::vector<RouteDefinition> readRouteTable(Files& files, const LayoutTables* layout);
 // The route table, read and checked on first use unless start-up has done it.
-const std::vector<RouteDefinition>& routeTable(World& w);
+const std::vector<RouteDefinition>& routeTable(InterlockingRun w);
 
 // The slot (1..20) of the first set route from this start id, and the first empty slot; 0 none.
-int setRouteStartingAt(const World& w, int startId);
-int firstFreeSetRoute(const World& w);
+int setRouteStartingAt(InterlockingView w, int startId);
+int firstFreeSetRoute(InterlockingView w);
 // Whether a set route is set for the train of that number.
 bool routeSetFor(const InterlockingState& ilk, std::string_view trainNumber);
 // The LineSection an exit route leads onto (routeTarget above 200), 0 for none.
 int lineSectionOfTarget(int routeTarget);
 // The line section the route leads onto, if any, is reserved for the route's train and its
 // train list redrawn.
-void reserveRouteLine(World& w, const SetRoute& route);
+void reserveRouteLine(InterlockingRun w, const SetRoute& route);
 
 // Why a click of route setting or a cancellation changed nothing, for the console to tell the
 // operator if it will. None: the route was set, restored or cancelled, or there is nothing to
@@ -156,7 +157,7 @@ struct RouteOutcome {
     int startId = 0;  // that route's start signal
 };
 
-RouteOutcome handleRouteClick(World& w, int elementId);
+RouteOutcome handleRouteClick(InterlockingRun w, int elementId);
 // Whether the two clicks of route record r, its start signal and then its end, would set it
 // now, and if not why not; changes nothing. The start signal must show stop and the route's
 // conditions hold as route setting checks them: every index of the record inside the layout,
@@ -164,34 +165,34 @@ RouteOutcome handleRouteClick(World& w, int elementId);
 // leads onto free and open in its direction, a slot free. Two refusals are found only by the
 // clicks, which tell them in a message of their own: a failed start signal, and the train
 // standing at the signal sent the wrong way (judging it looks the train's timetable up).
-RouteRefusal routeSettable(const World& w, const RouteDefinition& r);
-RouteOutcome requestRoute(World& w, int start, int end);
-bool checkTrainDirection(World& w);
-bool claimLineDirection(World& w, int start, int end);
+RouteRefusal routeSettable(InterlockingView w, const RouteDefinition& r);
+RouteOutcome requestRoute(InterlockingRun w, int start, int end);
+bool checkTrainDirection(InterlockingRun w);
+bool claimLineDirection(InterlockingRun w, int start, int end);
 // Sets the route held in routeBuffer in the first free slot and returns that slot; 0 when all
 // slots are taken.
-int establishRoute(World& w);
+int establishRoute(InterlockingRun w);
 
 // A failed signal refuses every route from it, with a message naming its station.
-bool refusedAtFailedSignal(World& w, int start);
+bool refusedAtFailedSignal(InterlockingRun w, int start);
 // The station (1..9) a signal belongs to: an exit signal's own, an entry signal's by the
 // routes it starts; 0 when neither says.
-int stationOfSignal(World& w, int signalId);
+int stationOfSignal(InterlockingRun w, int signalId);
 // Notes a wrong-direction refusal for the instructor's log.
-void noteWrongDirection(World& w, int start, int end, std::string_view train);
+void noteWrongDirection(InterlockingRun w, int start, int end, std::string_view train);
 
-RouteRefusal cancelRoute(World& w, int start);
-RouteOutcome restoreRoute(World& w, int start);
-void expireTimer(World& w, int slot);
+RouteRefusal cancelRoute(InterlockingRun w, int start);
+RouteOutcome restoreRoute(InterlockingRun w, int start);
+void expireTimer(InterlockingRun w, int slot);
 // The release delay of a cancelled route from this start signal, in tenths; its kind goes to *kind.
-SimTime releaseDelay(World& w, int startId, char* kind);
-void showDelayIndicator(World& w, char kind, bool on);
+SimTime releaseDelay(InterlockingRun w, int startId, char* kind);
+void showDelayIndicator(InterlockingRun w, char kind, bool on);
 // The indicator box of a kind with the seconds left instead of the delay's length.
-void showDelayCountdown(World& w, char kind, int seconds);
+void showDelayCountdown(InterlockingRun w, char kind, int seconds);
 // Whether a running release delay holds the line's direction (1..10): its cancelled route led
 // onto that line by the line release rules, and the line is given back only when it expires.
-bool lineHeldByReleaseDelay(const World& w, int line);
+bool lineHeldByReleaseDelay(InterlockingView w, int line);
 // The main loop's release-timer scan over slots 1..20.
-void scanReleaseTimers(World& w);
+void scanReleaseTimers(InterlockingRun w);
 // The earliest expiry of the release timers, idleTime when none runs.
 SimTime earliestExpiry(const InterlockingState& ilk);

@@ -31,13 +31,13 @@ bool timerFree(const ReleaseTimer& t) { return t.expiry == idleTime && t.section
 
 void freeTimer(ReleaseTimer& t) { t = ReleaseTimer{}; }
 
-bool kindStillRunning(const World& w, char kind) {
+bool kindStillRunning(InterlockingView w, char kind) {
     for (int i = 1; i <= releaseTimerSlots; ++i)
         if (w.ilk.releaseTimers[i].kind == kind) return true;
     return false;
 }
 
-bool linesFree(const World& w, const uint8_t (&sections)[3]) {
+bool linesFree(InterlockingView w, const uint8_t (&sections)[3]) {
     for (uint8_t k : sections)
         if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
     return true;
@@ -65,7 +65,7 @@ void forReleaseRules(int start, int end, F f) {
 }
 
 // Whether a release delay other than the one in slot `except` still holds the line.
-bool heldByOtherTimer(const World& w, int line, int except) {
+bool heldByOtherTimer(InterlockingView w, int line, int except) {
     for (int i = 1; i <= releaseTimerSlots; ++i) {
         const ReleaseTimer& t = w.ilk.releaseTimers[i];
         if (i == except || t.startId == 0) continue;
@@ -76,7 +76,7 @@ bool heldByOtherTimer(const World& w, int line, int except) {
     return false;
 }
 
-void releaseLines(World& w, int slot) {
+void releaseLines(InterlockingRun w, int slot) {
     const ReleaseTimer& t = w.ilk.releaseTimers[slot];
     forReleaseRules(t.startId, t.endId, [&](const LineReleaseRule& rule) {
         if (linesFree(w, rule.sections) && !heldByOtherTimer(w, rule.line, slot)) w.ilk.lineDirections[rule.line] = '0';
@@ -86,8 +86,8 @@ void releaseLines(World& w, int slot) {
 // Keeps the train at the signal from starting into the cancelled route: its head time on the
 // route goes back to idle, and the caller takes its tail time where it stands back too when
 // this says so. Only a train running the way the signal governs can have been started through it.
-bool holdTrain(World& w, const Signal& signal, std::string_view trainNumber, const SetRoute& route) {
-    const std::optional<TimetableRecord> train = findTimetable(w, trainNumber);
+bool holdTrain(InterlockingRun w, const Signal& signal, std::string_view trainNumber, const SetRoute& route) {
+    const std::optional<TimetableRecord> train = findTimetable(w.tt, w.files(), trainNumber);
     if (!train || train->direction != signal.direction) return false;
     if (route.pathSections[0] != 0) setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], idleTime);
     return true;
@@ -95,7 +95,7 @@ bool holdTrain(World& w, const Signal& signal, std::string_view trainNumber, con
 
 }  // namespace
 
-SimTime releaseDelay(World& w, int startId, char* kind) {
+SimTime releaseDelay(InterlockingRun w, int startId, char* kind) {
     *kind = 'A';
     const int sig = findSignal(w.layout, startId);
     if (sig == 0) return shortDelay;
@@ -113,7 +113,7 @@ SimTime releaseDelay(World& w, int startId, char* kind) {
     return longDelay;
 }
 
-RouteRefusal cancelRoute(World& w, int start) {
+RouteRefusal cancelRoute(InterlockingRun w, int start) {
     InterlockingState& ilk = w.ilk;
     const int slot = setRouteStartingAt(w, start);
     if (slot == 0) return RouteRefusal::None;
@@ -130,7 +130,7 @@ RouteRefusal cancelRoute(World& w, int start) {
 
     ReleaseTimer& timer = ilk.releaseTimers[t];
     char kind = 'A';
-    timer.expiry = w.console.simTime + releaseDelay(w, start, &kind);
+    timer.expiry = w.now + releaseDelay(w, start, &kind);
     ilk.releaseTimersDue = std::min(ilk.releaseTimersDue, timer.expiry);
     timer.startId = route.startId;
     timer.endId = route.endId;
@@ -172,7 +172,7 @@ RouteRefusal cancelRoute(World& w, int start) {
     return RouteRefusal::None;
 }
 
-void expireTimer(World& w, int slot) {
+void expireTimer(InterlockingRun w, int slot) {
     ReleaseTimer& t = w.ilk.releaseTimers[slot];
     const int endSection = findTrackSectionOfStationTrack(w.layout, t.endId);
     if (endSection != 0 && isEntrySignal(t.startId)) {
@@ -197,7 +197,7 @@ void expireTimer(World& w, int slot) {
     if (!kindStillRunning(w, kind)) showDelayIndicator(w, kind, false);
 }
 
-RouteOutcome restoreRoute(World& w, int start) {
+RouteOutcome restoreRoute(InterlockingRun w, int start) {
     InterlockingState& ilk = w.ilk;
     int t = 0;
     for (int i = 1; i <= releaseTimerSlots && t == 0; ++i)
@@ -236,11 +236,11 @@ RouteOutcome restoreRoute(World& w, int start) {
 // stay locked: the line section it had reserved is free at once, but the route may still be
 // taken back, and a line given up under it would leave its train on the line with no
 // direction to run in. Expiry decides by the line release rules; until then nobody else may.
-bool lineHeldByReleaseDelay(const World& w, int line) { return heldByOtherTimer(w, line, 0); }
+bool lineHeldByReleaseDelay(InterlockingView w, int line) { return heldByOtherTimer(w, line, 0); }
 
 namespace {
 
-void drawDelayBox(World& w, const DelayBox& b, std::string_view text) {
+void drawDelayBox(InterlockingRun w, const DelayBox& b, std::string_view text) {
     Graphics& g = w.gfx();
     w.pc->hidePointer();
     g.setFillStyle(SolidFill, Red);
@@ -254,7 +254,7 @@ void drawDelayBox(World& w, const DelayBox& b, std::string_view text) {
 
 }  // namespace
 
-void showDelayIndicator(World& w, char kind, bool on) {
+void showDelayIndicator(InterlockingRun w, char kind, bool on) {
     for (const DelayBox& b : delayBoxes) {
         if (b.kind != kind) continue;
         if (on) {
@@ -269,14 +269,14 @@ void showDelayIndicator(World& w, char kind, bool on) {
     }
 }
 
-void showDelayCountdown(World& w, char kind, int seconds) {
+void showDelayCountdown(InterlockingRun w, char kind, int seconds) {
     for (const DelayBox& b : delayBoxes)
         if (b.kind == kind) drawDelayBox(w, b, std::to_string(seconds) + " sec.");
 }
 
-void scanReleaseTimers(World& w) {
+void scanReleaseTimers(InterlockingRun w) {
     for (int i = 1; i <= releaseTimerSlots; ++i)
-        if (w.ilk.releaseTimers[i].expiry <= w.console.simTime) expireTimer(w, i);
+        if (w.ilk.releaseTimers[i].expiry <= w.now) expireTimer(w, i);
 }
 
 SimTime earliestExpiry(const InterlockingState& ilk) {

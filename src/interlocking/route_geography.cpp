@@ -1,15 +1,15 @@
 #include "interlocking/route_geography.h"
 
-#include "console/world.h"
+#include "interlocking/interlocking_run.h"
 
 namespace {
 
-int stationOfTrackId(const World& w, int id) {
+int stationOfTrackId(InterlockingView w, int id) {
     const int t = findStationTrack(w.layout, id);
     return t == 0 ? 0 : w.layout.stationTracks[t].stationIndex;
 }
 
-void build(World& w, RouteAtlas& a) {
+void build(InterlockingRun w, RouteAtlas& a) {
     a.routes.clear();
     for (const RouteDefinition& def : routeTable(w)) {
         RouteGeography r;
@@ -55,12 +55,12 @@ void build(World& w, RouteAtlas& a) {
 
 }  // namespace
 
-const RouteAtlas& routeAtlas(World& w) {
+const RouteAtlas& routeAtlas(InterlockingRun w) {
     if (!w.atlas.built) build(w, w.atlas);
     return w.atlas;
 }
 
-int lineChainEnd(const World& w, int k, bool towardsP) {
+int lineChainEnd(InterlockingView w, int k, bool towardsP) {
     for (int guard = 0; guard < simulatedLineSections + 2; ++guard) {
         const LineSection& s = w.layout.lineSections[k];
         const int next = towardsP ? s.nextP : s.nextL;
@@ -77,7 +77,7 @@ int nextStationAfter(const TimetableRecord& r, int station) {
     return (k < 7 && r.stopStation[k + 1] != 0) ? r.stopStation[k + 1] : 0;
 }
 
-const RouteGeography* exitTowards(World& w, const StationTrack& t, const TimetableRecord& r, int toStation) {
+const RouteGeography* exitTowards(InterlockingRun w, const StationTrack& t, const TimetableRecord& r, int toStation) {
     // A train leaves by its direction's exit signal; the cog trains between OJ and KO also by the other.
     int signals[2] = {r.direction == 'P' ? t.exitSignalP : t.exitSignalL, 0};
     if (r.direction == 'L' && r.originStation == 8 && r.destinationStation == 9) signals[1] = t.exitSignalP;

@@ -9,7 +9,6 @@
 
 #include "interlocking/interlocking.h"
 
-struct World;
 struct StationTrack;
 struct TimetableRecord;
 
@@ -30,14 +29,14 @@ struct RouteAtlas {
     std::vector<uint16_t> from[256];
 };
 
-const RouteAtlas& routeAtlas(World& w);
+const RouteAtlas& routeAtlas(InterlockingRun w);
 
 // Where the line-section chain from k ends followed one way: an entry signal's id, 0 for the
 // open end of a depot line, -1 for a chain that runs in a circle.
-int lineChainEnd(const World& w, int k, bool towardsP);
+int lineChainEnd(InterlockingView w, int k, bool towardsP);
 
 // The station a train standing or arriving at `station` runs to next; 0 when it ends there.
 int nextStationAfter(const TimetableRecord& r, int station);
 
 // The exit route by which the train of record r can leave track t towards `toStation`.
-const RouteGeography* exitTowards(World& w, const StationTrack& t, const TimetableRecord& r, int toStation);
+const RouteGeography* exitTowards(InterlockingRun w, const StationTrack& t, const TimetableRecord& r, int toStation);

@@ -16,7 +16,7 @@ void resetSelection(InterlockingState& ilk) { ilk.clickCount = ilk.selectedStart
 // track in the same direction: that route keeps it locked for a train running the same way,
 // which is all the overlap asks. The section must be locked, not occupied: a train still on
 // it refuses the route as before.
-bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
+bool heldOnward(InterlockingView w, const RouteDefinition& r, uint8_t section) {
     if (w.layout.trackSections[section].state != TrackSectionState::Locked) return false;
     const int startSig = findSignal(w.layout, r.startId);
     uint8_t endSection = 0;
@@ -37,7 +37,7 @@ bool heldOnward(const World& w, const RouteDefinition& r, uint8_t section) {
 }
 
 // What keeps a section that is not free from being used.
-RouteRefusal sectionRefusal(const World& w, uint8_t section) {
+RouteRefusal sectionRefusal(InterlockingView w, uint8_t section) {
     switch (w.layout.trackSections[section].state) {
     case TrackSectionState::Occupied: return RouteRefusal::SectionOccupied;
     case TrackSectionState::Closed: return RouteRefusal::SectionClosed;
@@ -54,7 +54,7 @@ RouteRefusal sectionRefusal(const World& w, uint8_t section) {
 }
 
 // None when every path and check section is free, else why the first one that is not is not.
-RouteRefusal sectionsFree(const World& w, const RouteDefinition& r) {
+RouteRefusal sectionsFree(InterlockingView w, const RouteDefinition& r) {
     for (uint8_t s : r.pathSections)
         if (s != 0 && w.layout.trackSections[s].state != TrackSectionState::Free) return sectionRefusal(w, s);
     for (uint8_t s : r.checkSections)
@@ -64,7 +64,7 @@ RouteRefusal sectionsFree(const World& w, const RouteDefinition& r) {
 
 // What a record read from the table needs before the train's direction is judged: every index
 // it names lies inside the layout tables, and its sections are free.
-RouteRefusal recordRefusal(const World& w, const RouteDefinition& r) {
+RouteRefusal recordRefusal(InterlockingView w, const RouteDefinition& r) {
     if (!routeIndexesUsable(r)) return RouteRefusal::NoSuchRoute;
     return sectionsFree(w, r);
 }
@@ -78,7 +78,7 @@ bool claimApplies(const LineClaimRule& rule, int start, int end) {
 
 // A rule that applies can claim its line when its sections are free and, unless it is a depot
 // line's, the flag is '0' or already its direction.
-bool claimable(const World& w, const LineClaimRule& rule) {
+bool claimable(InterlockingView w, const LineClaimRule& rule) {
     for (uint8_t k : rule.freeSections)
         if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
     const char flag = w.ilk.lineDirections[rule.line];
@@ -87,7 +87,7 @@ bool claimable(const World& w, const LineClaimRule& rule) {
 
 // Why claimLineDirection found no rule that it could apply: a line section not free weighs
 // more than a flag, since it is what the operator sees on the diagram.
-RouteRefusal lineRefusal(const World& w, int start, int end) {
+RouteRefusal lineRefusal(InterlockingView w, int start, int end) {
     RouteRefusal why = RouteRefusal::NoLineRule;
     for (const LineClaimRule& rule : lineClaimRules) {
         if (!claimApplies(rule, start, end)) continue;
@@ -100,7 +100,7 @@ RouteRefusal lineRefusal(const World& w, int start, int end) {
 
 // None when claimLineDirection would claim a line for the route or it leads onto none, else why
 // it would not; claims nothing. One rule that can claim is enough, as there.
-RouteRefusal lineClaimRefusal(const World& w, int start, int end) {
+RouteRefusal lineClaimRefusal(InterlockingView w, int start, int end) {
     if (!leadsOntoLine(start)) return RouteRefusal::None;
     for (const LineClaimRule& rule : lineClaimRules)
         if (claimApplies(rule, start, end) && claimable(w, rule)) return RouteRefusal::None;
@@ -108,7 +108,7 @@ RouteRefusal lineClaimRefusal(const World& w, int start, int end) {
 }
 
 // The first click's condition: the element is a signal that shows stop.
-RouteRefusal startRefusal(const World& w, int elementId) {
+RouteRefusal startRefusal(InterlockingView w, int elementId) {
     const int sig = isSignalId(elementId) ? findSignal(w.layout, elementId) : 0;
     if (sig != 0 && w.layout.signals[sig].state == SignalState::Stop) return RouteRefusal::None;
     return sig != 0 && w.layout.signals[sig].state == SignalState::Proceed ? RouteRefusal::SignalNotAtStop : RouteRefusal::NotAStart;
@@ -116,14 +116,14 @@ RouteRefusal startRefusal(const World& w, int elementId) {
 
 }  // namespace
 
-RouteRefusal routeSettable(const World& w, const RouteDefinition& r) {
+RouteRefusal routeSettable(InterlockingView w, const RouteDefinition& r) {
     if (const RouteRefusal why = startRefusal(w, r.startId); why != RouteRefusal::None) return why;
     if (const RouteRefusal why = recordRefusal(w, r); why != RouteRefusal::None) return why;
     if (const RouteRefusal why = lineClaimRefusal(w, r.startId, r.endId); why != RouteRefusal::None) return why;
     return firstFreeSetRoute(w) == 0 ? RouteRefusal::TableFull : RouteRefusal::None;
 }
 
-int establishRoute(World& w) {
+int establishRoute(InterlockingRun w) {
     InterlockingState& ilk = w.ilk;
     const int start = ilk.selectedStart;
     const int slot = firstFreeSetRoute(w);
@@ -154,7 +154,7 @@ int establishRoute(World& w) {
     return slot;
 }
 
-RouteOutcome handleRouteClick(World& w, int elementId) {
+RouteOutcome handleRouteClick(InterlockingRun w, int elementId) {
     InterlockingState& ilk = w.ilk;
     if (elementId == 0 && ilk.selectedStart == 0) {
         ilk.clickCount = 0;
@@ -192,7 +192,7 @@ RouteOutcome handleRouteClick(World& w, int elementId) {
     return why;
 }
 
-RouteOutcome requestRoute(World& w, int start, int end) {
+RouteOutcome requestRoute(InterlockingRun w, int start, int end) {
     // The flags as they were, so that a route refused after its line was claimed leaves none.
     char flagsBefore[lineCount + 1];
     std::memcpy(flagsBefore, w.ilk.lineDirections, sizeof flagsBefore);
@@ -216,7 +216,7 @@ RouteOutcome requestRoute(World& w, int start, int end) {
     return {why};
 }
 
-bool checkTrainDirection(World& w) {
+bool checkTrainDirection(InterlockingRun w) {
     const int start = w.ilk.selectedStart;
     const int end = w.ilk.selectedEnd;
     if (!isExitSignal(start)) return true;
@@ -226,7 +226,7 @@ bool checkTrainDirection(World& w) {
     if (w.layout.trackSections[section].state != TrackSectionState::Occupied) return true;
     const int track = findStationTrack(w.layout, findStationTrackIdOfSection(w.layout, section));
     if (track == 0) return true;
-    const std::optional<TimetableRecord> found = findTimetable(w, w.layout.stationTracks[track].trainNumber.view());
+    const std::optional<TimetableRecord> found = findTimetable(w.tt, w.files(), w.layout.stationTracks[track].trainNumber.view());
     // Without its timetable the train's destination is unknown: there is nothing to judge the
     // route by, and the train cannot leave without a timetable anyway.
     if (!found) return true;
@@ -244,7 +244,7 @@ bool checkTrainDirection(World& w) {
     return true;
 }
 
-bool claimLineDirection(World& w, int start, int end) {
+bool claimLineDirection(InterlockingRun w, int start, int end) {
     bool claimed = false;
     for (const LineClaimRule& rule : lineClaimRules) {
         if (!claimApplies(rule, start, end) || !claimable(w, rule)) continue;

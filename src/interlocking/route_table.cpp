@@ -148,7 +148,7 @@ std::vector<RouteDefinition> readRouteTable(Files& files, const LayoutTables* la
     return routes;
 }
 
-const std::vector<RouteDefinition>& routeTable(World& w) {
+const std::vector<RouteDefinition>& routeTable(InterlockingRun w) {
     if (!w.ilk.routeTableRead) {
         w.ilk.routeTable = readRouteTable(w.files(), nullptr);
         w.ilk.routeTableRead = true;
@@ -156,7 +156,7 @@ const std::vector<RouteDefinition>& routeTable(World& w) {
     return w.ilk.routeTable;
 }
 
-bool readRouteDefinition(World& w, int start, int end) {
+bool readRouteDefinition(InterlockingRun w, int start, int end) {
     for (const RouteDefinition& r : routeTable(w)) {
         w.ilk.routeBuffer = r;
         if (r.startId == start && r.endId == end) return true;
@@ -178,7 +178,7 @@ int lineSectionOfTarget(int routeTarget) {
     return k >= 1 && k <= simulatedLineSections ? k : 0;
 }
 
-void reserveRouteLine(World& w, const SetRoute& route) {
+void reserveRouteLine(InterlockingRun w, const SetRoute& route) {
     const int k = lineSectionOfTarget(route.routeTarget);
     if (k == 0) return;
     LineSection& line = w.layout.lineSections[k];
@@ -187,7 +187,7 @@ void reserveRouteLine(World& w, const SetRoute& route) {
     drawLineTrainList(w, k, w.ilk.lineDirections);
 }
 
-TrainNumber trainAtStart(World& w, int startId) {
+TrainNumber trainAtStart(InterlockingRun w, int startId) {
     const int sig = findSignal(w.layout, startId);
     if (sig == 0) return {};
     const int section = w.layout.signals[sig].section;
@@ -199,20 +199,20 @@ TrainNumber trainAtStart(World& w, int startId) {
     return {};
 }
 
-void setSignal(World& w, int signalId, SignalState state) {
+void setSignal(InterlockingRun w, int signalId, SignalState state) {
     const int sig = findSignal(w.layout, signalId);
     if (sig == 0) return;
     w.layout.signals[sig].state = state;
     drawSignal(w, sig);
 }
 
-int setRouteStartingAt(const World& w, int startId) {
+int setRouteStartingAt(InterlockingView w, int startId) {
     for (int j = 1; j <= setRouteSlots; ++j)
         if (w.ilk.setRoutes[j].startId == startId) return j;
     return 0;
 }
 
-int firstFreeSetRoute(const World& w) {
+int firstFreeSetRoute(InterlockingView w) {
     for (int j = 1; j <= setRouteSlots; ++j)
         if (w.ilk.setRoutes[j].startId == 0 && w.ilk.setRoutes[j].endId == 0) return j;
     return 0;

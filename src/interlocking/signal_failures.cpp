@@ -5,7 +5,7 @@
 
 #include "interlocking/internal.h"
 
-int stationOfSignal(World& w, int signalId) {
+int stationOfSignal(InterlockingRun w, int signalId) {
     const int sig = findSignal(w.layout, signalId);
     if (sig == 0) return 0;
     if (isExitSignal(signalId)) {
@@ -19,7 +19,7 @@ int stationOfSignal(World& w, int signalId) {
     return 0;
 }
 
-bool refusedAtFailedSignal(World& w, int start) {
+bool refusedAtFailedSignal(InterlockingRun w, int start) {
     if (start < 0 || start > 255 || !w.ilk.signalFailed[start]) return false;
     const int station = stationOfSignal(w, start);
     std::string text = "Porucha navestidla";
@@ -28,11 +28,11 @@ bool refusedAtFailedSignal(World& w, int start) {
     return true;
 }
 
-void noteWrongDirection(World& w, int start, int end, std::string_view train) {
+void noteWrongDirection(InterlockingRun w, int start, int end, std::string_view train) {
     // Nobody takes the notes without an exercise; a handful is all a log line needs.
     if (w.ilk.refusals.size() >= 64) return;
     WrongDirectionNote r;
-    r.at = w.console.simTime;
+    r.at = w.now;
     r.start = uint8_t(start);
     r.end = uint8_t(end);
     r.train = train;
