@@ -76,8 +76,9 @@ std::string timetableRecordFault(const uint8_t* p);
 std::vector<TimetableRecord> readTimetable(Files& files);
 // Reads and checks KVA.GVD into the state; the first lookup does it unless start-up has.
 void loadTimetable(TimetableState& tt, Files& files);
-// The train's record in KVA.GVD, none when the timetable does not have the number. The run's
-// state object offers it with its own timetable state and files (console/world.h).
+// The train's record in KVA.GVD, none when the timetable does not have the number. The
+// timetable's view of a run offers it with the run's own state and files
+// (timetable/timetable_run.h).
 std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);
