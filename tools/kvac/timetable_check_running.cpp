@@ -7,13 +7,12 @@
 
 #include "kvac/timetable_checks.h"
 #include "layout/diagram.h"
+#include "traffic/depot_tables.h"
 #include "traffic/traffic.h"
 
 namespace timetableChecks {
 
 namespace {
-
-constexpr int depotLineRun = 3000; // a service train out of a depot reaches the station end section after 5 minutes
 
 // The time of each entry route from signal `e`: from the signal until the head reaches the
 // end track, over every section of the route but that track.
@@ -62,7 +61,7 @@ int legTenths(const TimetableCheck& c, const TimetableTrain& t, int from, int to
     if (isDepot(from)) {
         // Out of the depot: the fixed run to the station end section, then that section.
         const LineSection& s = c.in.layout->lineSections[depotStationEnd(ll->line)];
-        return depotLineRun + tenths(s.length, v) + worstEntry;
+        return depotLineRunTime + tenths(s.length, v) + worstEntry;
     }
     int worstExit = -1;
     for (int sum : exitTimes(c, from, ll->line, vs)) worstExit = std::max(worstExit, sum);
@@ -89,7 +88,7 @@ Approach approach(const TimetableCheck& c, const TimetableTrain& t, int from, in
         if (entry < 0 || sum < entry) entry = sum;
     a.lastAndEntry = last + std::max(entry, 0);
     if (isDepot(from)) {
-        a.toLast = depotLineRun;  // the depot line's far section is not timed by the rule
+        a.toLast = depotLineRunTime;  // the depot line's far section is not timed by the rule
         return a;
     }
     int exit = -1;

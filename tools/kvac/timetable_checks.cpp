@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "layout/diagram.h"
+#include "timetable/train_graph.h"
 #include "timetable/trainsets.h"
 #include "traffic/depot_tables.h"
 #include "traffic/traffic.h"
@@ -56,16 +57,9 @@ int tenths(int length, int speed) { return int(runningTime(length, speed)); }
 int clearing(int length, const TimetableTrain& t, int speed) { return int(clearingTime(length, t.length, speed)); }
 
 std::vector<CirculationDate> validityDays() {
-    static const int days[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::vector<CirculationDate> out;
-    CirculationDate d{10, 6, 2001};
-    while (!(d.year == 2002 && d.month == 12 && d.day == 15)) {
+    for (CirculationDate d{10, 6, 2001}; !(d.year == 2002 && d.month == 12 && d.day == 15); d = addDays(d, 1))
         out.push_back(d);
-        if (++d.day > days[d.month]) {
-            d.day = 1;
-            if (++d.month > 12) { d.month = 1; ++d.year; }
-        }
-    }
     return out;
 }
 
