@@ -30,18 +30,18 @@ void redrawFromState(World& w) {
     // A line section reserved for a train by an exit route is not drawn when it is reserved, so
     // it shows as it stood while free, under whatever the route drew over it (the KO depot
     // line's station end shares its pixels with the route's green track).
-    const auto drawnAsFree = [](char s) { return s == 'V' || s == 'Z'; };
+    const auto drawnAsFree = [](LineSectionState s) { return s == LineSectionState::Free || s == LineSectionState::Reserved; };
     for (int i = 1; i <= trackSectionCount; ++i)
         if (L.trackSections[i].state == TrackSectionState::Free) drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
-        if (const char s = L.lineSections[i].state; s != 0 && drawnAsFree(s)) drawLineSection(w, i);
+        if (const LineSectionState s = L.lineSections[i].state; s != LineSectionState::None && drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state == SignalState::Stop) drawSignal(w, i);
     for (int i = 1; i <= trackSectionCount; ++i)
         if (const TrackSectionState s = L.trackSections[i].state; s != TrackSectionState::None && s != TrackSectionState::Free)
             drawTrackSection(w, i);
     for (int i = 1; i <= lineSectionCount; ++i)
-        if (const char s = L.lineSections[i].state; s != 0 && !drawnAsFree(s)) drawLineSection(w, i);
+        if (const LineSectionState s = L.lineSections[i].state; s != LineSectionState::None && !drawnAsFree(s)) drawLineSection(w, i);
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId != 0 && L.signals[i].state != SignalState::Stop) drawSignal(w, i);
     drawStaticDiagram(w);

@@ -90,7 +90,7 @@ void reserve(World& w, int track, std::string_view train, int origin) {
 
 bool runningOnTheWay(const World& w, std::string_view train) {
     for (int k = 1; k <= simulatedLineSections; ++k)
-        if (w.layout.lineSections[k].state == 'O' && w.layout.lineSections[k].trainNumber == train) return true;
+        if (w.layout.lineSections[k].state == LineSectionState::Occupied && w.layout.lineSections[k].trainNumber == train) return true;
     for (int j = 1; j <= setRouteSlots; ++j)
         if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == train) return true;
     return false;
@@ -174,9 +174,9 @@ SimTime lineFreeFor(World& w, int line, char d, int except) {
     SimTime free = w.console.simTime;
     for (int k = 1; k <= simulatedLineSections; ++k) {
         const LineSection& s = w.layout.lineSections[k];
-        if (lineOfSection(k) != line || s.state == 'V') continue;
+        if (lineOfSection(k) != line || s.state == LineSectionState::Free) continue;
         TimetableRecord r;
-        if (s.state != 'O' || !lookUp(w, s.trainNumber.view(), &r)) return idleTime;
+        if (s.state != LineSectionState::Occupied || !lookUp(w, s.trainNumber.view(), &r)) return idleTime;
         const int signal = lineChainEnd(w, k, flag == 'P');
         if (signal <= 200 || routeAtlas(w).entrySignalStation[signal] != station) return idleTime;
         const int kept = reservedTrack(w, r.trainNumber.view());
@@ -241,7 +241,7 @@ std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int li
 void bringInApproachingTrains(World& w) {
     for (int k = 1; k <= simulatedLineSections; ++k) {
         const LineSection& s = w.layout.lineSections[k];
-        if (s.state != 'O' || s.trainNumber.empty()) continue;
+        if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) continue;
         const int line = lineOfSection(k);
         const char d = w.ilk.lineDirections[line];
         if (d != 'P' && d != 'L') continue;

@@ -62,7 +62,7 @@ bool lineEmpty(const World& w, int l) {
     if (w.ilk.lineDirections[l] != '0' || lineHeldByReleaseDelay(w, l)) return false;
     bool empty = true;
     forLineSections(l, [&](int k) {
-        if (w.layout.lineSections[k].state != 'V') empty = false;
+        if (w.layout.lineSections[k].state != LineSectionState::Free) empty = false;
     });
     return empty;
 }
@@ -76,7 +76,7 @@ void journalLine(World& w, const std::string& place, const char* ending) {
 
 void setLineClosed(World& w, int l, bool closed) {
     forLineSections(l, [&](int k) {
-        setLineState(w.layout, w.layout.lineSections[k], closed ? 'R' : 'V');
+        setLineState(w.layout, w.layout.lineSections[k], closed ? LineSectionState::Closed : LineSectionState::Free);
         drawLineSection(w, k);
     });
     const std::string place = linePlace(l);

@@ -39,7 +39,7 @@ bool kindStillRunning(InterlockingView w, char kind) {
 
 bool linesFree(InterlockingView w, const uint8_t (&sections)[3]) {
     for (uint8_t k : sections)
-        if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
+        if (k != 0 && w.layout.lineSections[k].state != LineSectionState::Free) return false;
     return true;
 }
 
@@ -106,7 +106,7 @@ SimTime releaseDelay(InterlockingRun w, int startId, char* kind) {
         // A closed track in front counts like a standing train: a train may be on it unseen.
         trainThere = state == TrackSectionState::Occupied || state == TrackSectionState::Closed;
     } else if (startId > elementIds::lineBase) {
-        trainThere = w.layout.lineSections[s.section].state == 'O';
+        trainThere = w.layout.lineSections[s.section].state == LineSectionState::Occupied;
     }
     if (!trainThere) return shortDelay;
     *kind = 'C';
@@ -148,7 +148,7 @@ RouteRefusal cancelRoute(InterlockingRun w, int start) {
                 if (holdTrain(w, signal, train.view(), route)) setFreeTime(w.layout, standing, idleTime);
             }
         }
-        if (isEntrySignal(start) && w.layout.lineSections[signal.section].state == 'O') {
+        if (isEntrySignal(start) && w.layout.lineSections[signal.section].state == LineSectionState::Occupied) {
             timer.kind = 'C';
             LineSection& line = w.layout.lineSections[signal.section];
             if (holdTrain(w, signal, line.trainNumber.view(), route)) setFreeTime(w.layout, line, idleTime);
@@ -161,7 +161,7 @@ RouteRefusal cancelRoute(InterlockingRun w, int start) {
     route.trainNumber.clear();
     if (const int k = lineSectionOfTarget(route.routeTarget); k != 0) {
         LineSection& line = w.layout.lineSections[k];
-        setLineState(w.layout, line, 'V');
+        setLineState(w.layout, line, LineSectionState::Free);
         line.trainNumber.clear();
         drawLineTrainList(w, k, w.ilk.lineDirections);
     }

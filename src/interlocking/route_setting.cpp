@@ -80,7 +80,7 @@ bool claimApplies(const LineClaimRule& rule, int start, int end) {
 // line's, the flag is '0' or already its direction.
 bool claimable(InterlockingView w, const LineClaimRule& rule) {
     for (uint8_t k : rule.freeSections)
-        if (k != 0 && w.layout.lineSections[k].state != 'V') return false;
+        if (k != 0 && w.layout.lineSections[k].state != LineSectionState::Free) return false;
     const char flag = w.ilk.lineDirections[rule.line];
     return rule.depotLine || flag == '0' || flag == rule.direction;
 }
@@ -92,7 +92,7 @@ RouteRefusal lineRefusal(InterlockingView w, int start, int end) {
     for (const LineClaimRule& rule : lineClaimRules) {
         if (!claimApplies(rule, start, end)) continue;
         for (uint8_t k : rule.freeSections)
-            if (k != 0 && w.layout.lineSections[k].state != 'V') return RouteRefusal::LineOccupied;
+            if (k != 0 && w.layout.lineSections[k].state != LineSectionState::Free) return RouteRefusal::LineOccupied;
         why = RouteRefusal::LineOtherWay;
     }
     return why;

@@ -87,7 +87,7 @@ bool hasStationTrack(const LayoutTables& L, int id) {
 
 // A loaded layout entry is never all zero: its state letter is set.
 bool hasTrackSection(const LayoutTables& L, int s) { return s >= 1 && s <= trackSectionCount && L.trackSections[s].state != TrackSectionState::None; }
-bool hasLineSection(const LayoutTables& L, int k) { return k >= 1 && k <= lineSectionCount && L.lineSections[k].state != 0; }
+bool hasLineSection(const LayoutTables& L, int k) { return k >= 1 && k <= lineSectionCount && L.lineSections[k].state != LineSectionState::None; }
 
 std::string sectionFault(const char* field, int slot, int s, const LayoutTables* layout) {
     const std::string name = std::string(field) + "[" + std::to_string(slot) + "]";
@@ -182,7 +182,7 @@ void reserveRouteLine(InterlockingRun w, const SetRoute& route) {
     const int k = lineSectionOfTarget(route.routeTarget);
     if (k == 0) return;
     LineSection& line = w.layout.lineSections[k];
-    setLineState(w.layout, line, 'Z');
+    setLineState(w.layout, line, LineSectionState::Reserved);
     line.trainNumber = route.trainNumber;
     drawLineTrainList(w, k, w.ilk.lineDirections);
 }

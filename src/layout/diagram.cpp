@@ -34,10 +34,10 @@ int trackSectionColour(TrackSectionState state) {
     }
 }
 
-int lineSectionColour(char state) {
+int lineSectionColour(LineSectionState state) {
     switch (state) {
-        case 'O': return Red;
-        case 'R': return Yellow;
+        case LineSectionState::Occupied: return Red;
+        case LineSectionState::Closed: return Yellow;
         default: return DarkGray;
     }
 }
@@ -219,7 +219,7 @@ void drawTrackSection(DiagramView d, int index) {
     for (const SharedPixels& shared : depotLineEnds) {
         if (shared.trackSection != index) continue;
         for (int k : shared.lineSections)
-            if (k != 0 && d.layout.lineSections[k].state != 'V' && d.layout.lineSections[k].state != 'Z') drawLineSection(d, k);
+            if (k != 0 && d.layout.lineSections[k].state != LineSectionState::Free && d.layout.lineSections[k].state != LineSectionState::Reserved) drawLineSection(d, k);
     }
 }
 

@@ -47,8 +47,17 @@ struct TrackSection {
     int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
 };
 
+// The letters are the bytes of the record.
+enum class LineSectionState : char {
+    None = 0,        // an entry no file filled
+    Free = 'V',
+    Occupied = 'O',
+    Reserved = 'Z',  // for the train an exit route was set onto it for
+    Closed = 'R',    // by an exercise's closure of the line, or as the file supplies it
+};
+
 struct LineSection {
-    char state = 0;  // 'V' free, 'O' occupied, 'Z' reserved, 'R' file-only
+    LineSectionState state = LineSectionState::None;
     SimTime occupyTime = 0;
     SimTime freeTime = 0;
     TrainNumber trainNumber;
@@ -149,7 +158,7 @@ inline void setFreeTime(LayoutTables& L, LineSection& s, SimTime t) {
     s.freeTime = t;
     if (due < L.lineSectionsDue) L.lineSectionsDue = due;
 }
-inline void setLineState(LayoutTables& L, LineSection& s, char state) {
+inline void setLineState(LayoutTables& L, LineSection& s, LineSectionState state) {
     s.state = state;
     L.lineSectionsDue = 0;
 }

@@ -105,7 +105,7 @@ void checkTrackSection(Files& files, int n, const uint8_t* p) {
 void checkLineSection(Files& files, int n, const uint8_t* p) {
     RecordCheck c(files, dataFiles::lineSections, n);
     LineSection r = decodeLineSection(p);
-    c.letter("state", r.state, "VOZR");
+    c.letter("state", static_cast<char>(r.state), "VOZR");
     c.time("occupyTime", r.occupyTime);
     c.time("freeTime", r.freeTime);
     c.stringLength("trainNumber", p[9], 6);
@@ -206,7 +206,7 @@ void loadLayout(Platform& pc, LayoutTables& layout) {
         t.trackSections[i] = f.trackSections[i];
         drawTrackSection(d, i);
     }
-    for (int i = 1; i <= lineSectionCount && f.lineSections[i].state != 0; ++i) {
+    for (int i = 1; i <= lineSectionCount && f.lineSections[i].state != LineSectionState::None; ++i) {
         t.lineSections[i] = f.lineSections[i];
         drawLineSection(d, i);
     }

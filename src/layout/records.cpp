@@ -64,7 +64,7 @@ TrackSection decodeTrackSection(const uint8_t* p) {
 // --- KVA.TRU, 46 bytes ---
 
 void encodeLineSection(const LineSection& r, Bytes& out) {
-    putU8(out, ch(r.state));
+    putU8(out, ch(static_cast<char>(r.state)));
     putI32(out, r.occupyTime);
     putI32(out, r.freeTime);
     putString(out, r.trainNumber);
@@ -79,7 +79,7 @@ void encodeLineSection(const LineSection& r, Bytes& out) {
 
 LineSection decodeLineSection(const uint8_t* p) {
     LineSection r;
-    r.state = chr(p[0]);
+    r.state = static_cast<LineSectionState>(chr(p[0]));
     r.occupyTime = getI32(p + 1);
     r.freeTime = getI32(p + 5);
     r.trainNumber = getString<6>(p + 9);

@@ -114,7 +114,7 @@ bool trainInService(TimetableRun w, std::string_view number) {
     for (int i = 1; i <= stationTrackCount; ++i)
         if (w.layout.stationTracks[i].trainNumber == number) return true;
     for (int i = 1; i <= simulatedLineSections; ++i)
-        if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == 'O') return true;
+        if (w.layout.lineSections[i].trainNumber == number && w.layout.lineSections[i].state == LineSectionState::Occupied) return true;
     return w.routeIsSetFor(number);
 }
 

@@ -26,7 +26,7 @@ const StationTrack* stationTrackOf(TimetableRun w, int elementId) {
 // occupied.
 std::string occupyingTrain(TimetableRun w, int lineSection) {
     const LineSection& l = w.layout.lineSections[lineSection];
-    return l.state == 'O' ? l.trainNumber.str() : std::string();
+    return l.state == LineSectionState::Occupied ? l.trainNumber.str() : std::string();
 }
 
 // The F5 text pair of a stop: the time of day, dashes for no time, "minim" and "prech" for the

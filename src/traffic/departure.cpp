@@ -122,7 +122,7 @@ void scheduleEntryTrain(World& w, int start) {
     if (sig == 0) return;
     const Signal& signal = w.layout.signals[sig];
     LineSection& line = w.layout.lineSections[signal.section];
-    if (line.state != 'O') return;
+    if (line.state != LineSectionState::Occupied) return;
     // A train the movement code cannot drive (no timetable, no speed) keeps waiting here.
     const std::optional<TimetableRecord> found = lookUpRunnableTrain(w, line.trainNumber.view());
     if (!found) return;

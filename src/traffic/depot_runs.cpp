@@ -89,7 +89,7 @@ namespace {
 bool lineReady(const World& w, int depot) {
     const DepotConstants& c = depots[depot];
     const LayoutTables& L = w.layout;
-    return L.lineSections[c.stationEndSection].state == 'V' && L.lineSections[c.depotEndSection].state == 'V' &&
+    return L.lineSections[c.stationEndSection].state == LineSectionState::Free && L.lineSections[c.depotEndSection].state == LineSectionState::Free &&
            w.ilk.lineDirections[c.line] == '0';
 }
 
@@ -126,7 +126,7 @@ bool serveDepotPrompt(World& w, int depot, bool leftClick, int x, int y) {
         return true;
     }
     LineSection& depotEnd = L.lineSections[c.depotEndSection];
-    setLineState(L, depotEnd, 'O');
+    setLineState(L, depotEnd, LineSectionState::Occupied);
     drawLineSection(w, c.depotEndSection);
     depotEnd.trainNumber = d.depotRunTrain.view();
     // The depot line takes five minutes; the tail leaves the depot end ten seconds after the head arrives.

@@ -65,7 +65,7 @@ void enterLineSection(World& w, int i) {
     const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
     const SimTime now = w.console.simTime;
 
-    if (s.state == 'O') {
+    if (s.state == LineSectionState::Occupied) {
         // The train ahead has not cleared the section yet: try again in 10 s, tail kept behind.
         setOccupyTime(w.layout, s, postponed(s.occupyTime, lineRetryDelay));
         if (isLineIndex(behind)) {
@@ -73,8 +73,8 @@ void enterLineSection(World& w, int i) {
             setFreeTime(w.layout, b, postponed(b.freeTime, lineRetryDelay));
         }
         if (isLineIndex(behind) && behind <= lineWaitSlots) w.traffic.lineWaits[behind].heldBehind = true;
-    } else if (s.state == 'V' || s.state == 'Z') {
-        s.state = 'O';
+    } else if (s.state == LineSectionState::Free || s.state == LineSectionState::Reserved) {
+        s.state = LineSectionState::Occupied;
         drawLineSection(w, i);
         if (isLineIndex(behind)) {
             s.trainNumber = w.layout.lineSections[behind].trainNumber.view();
@@ -125,7 +125,7 @@ void clearLineSection(World& w, int i) {
         g.bar(s.x[0], s.y[0] - 4, s.x[0] + depotTrainLabelWidth, s.y[0] + 4);
         w.pc->showPointer();
     }
-    s.state = 'V';
+    s.state = LineSectionState::Free;
     drawLineSection(w, i);
     // At LH the label's bar reaches over the first pixels of the depot end section, which
     // would stay blank until the next train ran onto it.
@@ -140,7 +140,7 @@ void clearLineSection(World& w, int i) {
         if (lineHeldByReleaseDelay(w, line)) continue;
         bool empty = true;
         for (int k = 1; k <= simulatedLineSections; ++k)
-            if (lineOfSection(k) == line && w.layout.lineSections[k].state != 'V') empty = false;
+            if (lineOfSection(k) == line && w.layout.lineSections[k].state != LineSectionState::Free) empty = false;
         if (empty) flag = '0';
     }
     drawLineDirections(w, w.ilk.lineDirections);
@@ -158,7 +158,7 @@ SimTime noticeStandingTrains(World& w) {
     for (int k = 1; k <= lineWaitSlots; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         LineWait& wait = w.traffic.lineWaits[k];
-        const bool standing = s.state == 'O' && (s.freeTime == idleTime || wait.heldBehind);
+        const bool standing = s.state == LineSectionState::Occupied && (s.freeTime == idleTime || wait.heldBehind);
         if (!standing) {
             wait = LineWait{};
             continue;
@@ -181,7 +181,7 @@ SimTime standingNoticeDue(const World& w) {
     for (int k = 1; k <= lineWaitSlots; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         const LineWait& wait = w.traffic.lineWaits[k];
-        const bool standing = s.state == 'O' && (s.freeTime == idleTime || wait.heldBehind);
+        const bool standing = s.state == LineSectionState::Occupied && (s.freeTime == idleTime || wait.heldBehind);
         const bool reset = wait.since == idleTime && wait.nextNotice == idleTime && !wait.heldBehind;
         if (standing != !reset || (standing && wait.since == idleTime)) return 0;
         if (standing) due = std::min(due, wait.nextNotice);

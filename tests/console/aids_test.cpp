@@ -134,7 +134,7 @@ const RefusalCase refusalCases[] = {
      "Vlakovu cestu nemozno postavit, trat ma opacny smer."},
     {"the line section ahead occupied",
      [](AidsRun& r) {
-         r.m.ls(1).state = 'O';
+         r.m.ls(1).state = LineSectionState::Occupied;
          r.route(1, 104);
      },
      "Vlakovu cestu nemozno postavit, tratovy usek nie je volny."},

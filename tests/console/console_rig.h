@@ -44,7 +44,7 @@ public:
     explicit ConsoleRig(const std::string& name, CalendarDate date = {2001, 6, 10}, int startHour = 5)
         : pc(freshTestDir(name), date, int64_t(startHour) * 3600 * 1000), w(pc) {
         for (TrackSection& s : w.layout.trackSections) s = idleSection<TrackSection>(TrackSectionState::Free);
-        for (LineSection& s : w.layout.lineSections) s = idleSection<LineSection>('V');
+        for (LineSection& s : w.layout.lineSections) s = idleSection<LineSection>(LineSectionState::Free);
         for (DepotState& d : w.traffic.depots) d.depotRunDue = std::numeric_limits<int32_t>::max();
 
         ConsoleState& c = w.console;

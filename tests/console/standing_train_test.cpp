@@ -21,7 +21,7 @@ bool barShows(MiniRailway& r, const std::string& text) {
 
 // A train stopped on line section k: its tail time is idle, as in front of an entry signal.
 void placeTrain(MiniRailway& r, int k, const std::string& number) {
-    r.ls(k).state = 'O';
+    r.ls(k).state = LineSectionState::Occupied;
     r.ls(k).trainNumber = number;
     r.ls(k).freeTime = idleTime;
 }

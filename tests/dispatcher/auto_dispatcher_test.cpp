@@ -238,7 +238,7 @@ TEST(AutoDispatcher, LetsAServiceTrainOutToArriveOnTimeWithoutTakingAKeptTrack) 
         initDepotRuns(w);
         if (kept) {
             // 8105 runs on line 1 towards LH, and LH track 1 is kept for it until 07:30.
-            r.ls(1).state = 'O';
+            r.ls(1).state = LineSectionState::Occupied;
             r.ls(1).trainNumber = "8105";
             w.ilk.lineDirections[1] = 'L';
             w.autoDispatch.reservations.push_back({1, TrainNumber("8105"), w.console.simTime, 0});
@@ -249,7 +249,7 @@ TEST(AutoDispatcher, LetsAServiceTrainOutToArriveOnTimeWithoutTakingAKeptTrack) 
             if (d.depotPromptOpen && opened == idleTime) opened = w.console.simTime;
             if (!d.depotPromptOpen && opened != idleTime && answered == idleTime) answered = w.console.simTime;
             if (kept && w.console.simTime == at(7, 30)) {
-                r.ls(1).state = 'V';
+                r.ls(1).state = LineSectionState::Free;
                 r.ls(1).trainNumber.clear();
             }
         });

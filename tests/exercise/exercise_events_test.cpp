@@ -148,7 +148,7 @@ TEST(ExerciseEvents, AClosedLineRefusesRoutesOntoItUntilItReopens) {
     e.lineNumber = 4;
     e.until = at(7, 20);
     SignalState during{}, after{};
-    char sectionDuring = 0;
+    LineSectionState sectionDuring{};
     r.until(at(7, 6));
     r.setRoute(13, 120);
     r.call([&] {
@@ -159,7 +159,7 @@ TEST(ExerciseEvents, AClosedLineRefusesRoutesOntoItUntilItReopens) {
     r.setRoute(13, 120);
     r.call([&] { after = r.w.layout.signals[findSignal(r.w.layout, 13)].state; });
     ASSERT_EQ(runExerciseProgram(r, exerciseAt(7, {e})), 0);
-    EXPECT_EQ(sectionDuring, 'R');
+    EXPECT_EQ(sectionDuring, LineSectionState::Closed);
     EXPECT_EQ(during, SignalState::Stop);
     EXPECT_EQ(after, SignalState::Proceed);
     const std::string journal = fileText(r, "DENIK.TXT");

@@ -24,7 +24,7 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     EXPECT_EQ(m.slotOf(1), 0);
     EXPECT_EQ(m.usedSlots(), 0);
-    EXPECT_EQ(m.ls(1).state, 'V');  // the line section reserved by the route is free at once
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Free);  // the line section reserved by the route is free at once
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
@@ -61,7 +61,7 @@ TEST(Cancel, DelayKindFollowsWhatIsInFrontOfTheSignal) {
         {"entry signal, line section empty", 201, 101, [](MiniInterlocking&) {}, 'A'},
         {"entry signal, train approaching", 201, 101,
          [](MiniInterlocking& m) {
-             m.ls(1).state = 'O';
+             m.ls(1).state = LineSectionState::Occupied;
              m.ls(1).trainNumber = "8101";
          },
          'C'},
@@ -96,14 +96,14 @@ TEST(Cancel, StandingTrainIsKeptFromLeavingIntoTheCancelledRoute) {
 
 TEST(Cancel, ApproachingTrainIsStoppedAtTheEntrySignal) {
     MiniInterlocking m("cancel-entry");
-    m.ls(1).state = 'O';
+    m.ls(1).state = LineSectionState::Occupied;
     m.ls(1).trainNumber = "8101";
     m.setRoute(201, 101);
     ASSERT_NE(m.ts(lhExit).occupyTime, idleTime);
     m.rightClick(201);
     EXPECT_EQ(m.ts(lhExit).occupyTime, idleTime);
     EXPECT_EQ(m.ls(1).freeTime, idleTime);
-    EXPECT_EQ(m.ls(1).state, 'O');
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Occupied);
     EXPECT_EQ(m.ilk().releaseTimers[1].kind, 'C');
 }
 
@@ -116,7 +116,7 @@ TEST(Cancel, RouteThatCannotBeCancelledStaysSet) {
         m.rightClick(1);
         EXPECT_EQ(m.signal(1).state, SignalState::Stop);
         EXPECT_NE(m.slotOf(1), 0);
-        EXPECT_EQ(m.ls(1).state, 'Z');
+        EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
         EXPECT_EQ(m.runningTimers(), 0);
     }
     {
@@ -178,7 +178,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(r.trainNumber, "8102");
     EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
-    EXPECT_EQ(m.ls(1).state, 'Z');
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
     EXPECT_EQ(m.ls(1).trainNumber, "8102");
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     EXPECT_EQ(m.runningTimers(), 0);
@@ -204,7 +204,7 @@ TEST(Restore, RestoredRouteStartsTheReadyTrain) {
 
 TEST(Restore, RestoredEntryRouteRestartsTheWaitingTrain) {
     MiniInterlocking m("restore-entry");
-    m.ls(1).state = 'O';
+    m.ls(1).state = LineSectionState::Occupied;
     m.ls(1).trainNumber = "8101";
     m.setRoute(201, 101);
     m.rightClick(201);
@@ -263,7 +263,7 @@ TEST(Expiry, LineReleaseRules) {
         SCOPED_TRACE(c.what);
         MiniInterlocking m("release");
         for (int i = 1; i <= lineCount; ++i) m.ilk().lineDirections[i] = 'P';
-        for (int k : c.occupied) m.ls(k).state = 'O';
+        for (int k : c.occupied) m.ls(k).state = LineSectionState::Occupied;
         ReleaseTimer& t = m.ilk().releaseTimers[3];
         t.expiry = m.w().console.simTime;
         t.startId = uint8_t(c.start);
@@ -279,7 +279,7 @@ TEST(Expiry, LineReleaseRules) {
 
 TEST(Expiry, EntryRouteTakesItsTrainNumberOffTheTrack) {
     MiniInterlocking m("expire-entry");
-    m.ls(1).state = 'O';
+    m.ls(1).state = LineSectionState::Occupied;
     m.ls(1).trainNumber = "8101";
     m.setRoute(201, 101);
     const TrackSection& s = m.ts(lh1);
@@ -307,10 +307,10 @@ TEST(Restore, LineDirectionHeldWhileTheDelayRunsOutlivesAnotherTrainClearingItsL
         m.setRoute(14, 120);
         ASSERT_EQ(m.ilk().lineDirections[4], 'L');
         m.rightClick(14);
-        ASSERT_EQ(m.ls(9).state, 'V');
+        ASSERT_EQ(m.ls(9).state, LineSectionState::Free);
         // A train on line 1 clears its last section while the delay runs.
         m.ilk().lineDirections[1] = 'P';
-        m.ls(1).state = 'O';
+        m.ls(1).state = LineSectionState::Occupied;
         m.ls(1).trainNumber = "8102";
         clearLineSection(m.w(), 1);
         EXPECT_EQ(m.ilk().lineDirections[1], '0');
@@ -318,7 +318,7 @@ TEST(Restore, LineDirectionHeldWhileTheDelayRunsOutlivesAnotherTrainClearingItsL
         if (restore) {
             m.click(14);
             ASSERT_NE(m.slotOf(14), 0);
-            EXPECT_EQ(m.ls(9).state, 'Z');
+            EXPECT_EQ(m.ls(9).state, LineSectionState::Reserved);
             EXPECT_EQ(m.ilk().lineDirections[4], 'L');
             passTime(m, 900);
             EXPECT_EQ(m.ilk().lineDirections[4], 'L');
@@ -348,7 +348,7 @@ TEST(Expiry, LineStaysWithAnotherDelayOntoIt) {
     m.click(2);
     ASSERT_NE(m.slotOf(2), 0);
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
-    EXPECT_EQ(m.ls(1).state, 'Z');
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
 }
 
 // The first morning on the railway's own data: 8200 on track 4 at Biely Jedlinec leaves for
@@ -366,8 +366,8 @@ public:
         r.setRoute(bjTrack3, bjExitToZh);
         r.faster(4);
         r.onPass = [this] {
-            const char now = w.layout.lineSections[watched].state;
-            if (watching && seen == 'O' && now == 'V') clearedWhileCancelled = true;
+            const LineSectionState now = w.layout.lineSections[watched].state;
+            if (watching && seen == LineSectionState::Occupied && now == LineSectionState::Free) clearedWhileCancelled = true;
             seen = now;
         };
     }
@@ -401,7 +401,7 @@ public:
     void expectArrival() {
         r.until(at(5, 30));
         r.call([this] {
-            for (int k : {7, 8, 9}) EXPECT_EQ(w.layout.lineSections[k].state, 'V') << "line section " << k;
+            for (int k : {7, 8, 9}) EXPECT_EQ(w.layout.lineSections[k].state, LineSectionState::Free) << "line section " << k;
         });
         ASSERT_EQ(r.run(), 0);
         bool left = false, arrived = false;
@@ -418,7 +418,7 @@ public:
 
 private:
     int watched = 1;
-    char seen = 'V';
+    LineSectionState seen = LineSectionState::Free;
     bool watching = false;
     bool clearedWhileCancelled = false;
 };
@@ -432,7 +432,7 @@ TEST(RestoreOnTheRailway, RestoredExitRouteKeepsItsLineAndItsTrainArrives) {
     m.cancel(FirstMorning::bjTrack4, 6);
     m.r.until(at(5, 4, 40));
     m.restore(FirstMorning::bjTrack4);
-    m.r.call([&] { EXPECT_EQ(m.w.layout.lineSections[9].state, 'Z'); });
+    m.r.call([&] { EXPECT_EQ(m.w.layout.lineSections[9].state, LineSectionState::Reserved); });
     m.expectArrival();
 }
 
@@ -440,7 +440,7 @@ TEST(RestoreOnTheRailway, RestoredExitRouteKeepsItsLineAndItsTrainArrives) {
 // long delay); 8101, let in at ZH just before, clears the ZH end of its line meanwhile.
 TEST(RestoreOnTheRailway, RestoredEntryRouteTakesItsTrainIn) {
     FirstMorning m("restore-entry");
-    m.waitFor([&] { return m.w.layout.lineSections[7].state == 'O'; });
+    m.waitFor([&] { return m.w.layout.lineSections[7].state == LineSectionState::Occupied; });
     m.r.setRoute(FirstMorning::zhEntryFromBj, FirstMorning::zhTrack1);
     m.r.until(at(5, 12));
     m.cancel(FirstMorning::hkEntryFromBj, 5);

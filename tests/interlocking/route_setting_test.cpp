@@ -47,8 +47,8 @@ TEST(ClaimLineDirection, RuleTable) {
     for (const ClaimCase& c : cases) {
         SCOPED_TRACE(c.what);
         MiniInterlocking m("claim");
-        for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = 'V';
-        for (auto [k, s] : c.lineStates) m.ls(k).state = s;
+        for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = LineSectionState::Free;
+        for (auto [k, s] : c.lineStates) m.ls(k).state = static_cast<LineSectionState>(s);
         for (auto [line, f] : c.flagsBefore) m.ilk().lineDirections[line] = f;
         EXPECT_EQ(claimLineDirection(m.w(), c.start, c.end), c.claimed);
         for (auto [line, f] : c.flagsAfter) EXPECT_EQ(m.ilk().lineDirections[line], f) << "line " << line;
@@ -72,7 +72,7 @@ TEST(RouteSetting, ExitRouteLocksItsPathReservesItsLineAndClearsTheSignal) {
     EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);  // checked, not locked
     EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
-    EXPECT_EQ(m.ls(1).state, 'Z');
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
     EXPECT_EQ(m.ilk().lineDirections[1], 'P');
     EXPECT_EQ(m.ilk().clickCount, 0);
     EXPECT_EQ(m.ilk().selectedStart, 0);
@@ -107,7 +107,7 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
         {"path section closed", 1, 104, [](MiniInterlocking& m) { m.ts(lhExit).state = TrackSectionState::Closed; }},
         {"check section closed, path free", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Closed; }},
         {"check section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Occupied; }},
-        {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = 'O'; }},
+        {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = LineSectionState::Occupied; }},
         {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; }},
         {"NJ exit while line 1 runs 'P', line section 2 free", 3, 106,
          [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'P'; }},
@@ -121,7 +121,7 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
         MiniInterlocking m("refused");
         c.setup(m);
         const InterlockingState before = m.ilk();
-        const char lineBefore = m.ls(1).state;
+        const LineSectionState lineBefore = m.ls(1).state;
         const TrackSectionState switchBefore = m.ts(lhSwitch).state;
         const int slotsBefore = m.usedSlots();
         m.setRoute(c.start, c.end);
@@ -160,12 +160,12 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
              m.ilk().releaseTimers[3].sections[0] = uint8_t(lhExit);
          },
          RouteRefusal::SectionReleasing},
-        {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = 'O'; }, RouteRefusal::LineOccupied},
+        {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = LineSectionState::Occupied; }, RouteRefusal::LineOccupied},
         {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; },
          RouteRefusal::LineOtherWay},
         {"into the depot whatever the flag", 1, 105, [](MiniInterlocking& m) { m.ilk().lineDirections[9] = 'L'; },
          RouteRefusal::None},
-        {"into the depot with its far section occupied", 1, 105, [](MiniInterlocking& m) { m.ls(22).state = 'O'; },
+        {"into the depot with its far section occupied", 1, 105, [](MiniInterlocking& m) { m.ls(22).state = LineSectionState::Occupied; },
          RouteRefusal::LineOccupied},
         {"all 20 route slots taken", 1, 104,
          [](MiniInterlocking& m) {
@@ -176,7 +176,7 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MiniInterlocking m("settable");
-        for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = 'V';
+        for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = LineSectionState::Free;
         c.setup(m);
         const RouteDefinition* record = nullptr;
         for (const RouteDefinition& r : routeTable(m.w()))
@@ -257,7 +257,7 @@ TEST(TrainDirection, DepotExitAtLhOnlyForTrainsIntoTheDepot) {
     d.setRoute(1, 105);
     EXPECT_NE(d.slotOf(1), 0);
     EXPECT_EQ(d.ilk().lineDirections[9], 'P');
-    EXPECT_EQ(d.ls(21).state, 'Z');
+    EXPECT_EQ(d.ls(21).state, LineSectionState::Reserved);
     EXPECT_EQ(d.ls(21).trainNumber, "1001");
 }
 
@@ -311,7 +311,7 @@ TEST(RouteClicks, SelectionEdgeCases) {
 
 TEST(EntryRoute, ApproachingTrainIsStartedAtItsLineSpeed) {
     MiniInterlocking m("entry");
-    m.ls(1).state = 'O';
+    m.ls(1).state = LineSectionState::Occupied;
     m.ls(1).trainNumber = "8101";
     const SimTime now = m.w().console.simTime;
     m.setRoute(201, 101);
@@ -323,14 +323,14 @@ TEST(EntryRoute, ApproachingTrainIsStartedAtItsLineSpeed) {
     EXPECT_EQ(m.ts(lhExit).occupyTime, now + 1080);
     EXPECT_EQ(m.ls(1).freeTime, now + 1109);
     EXPECT_EQ(m.ts(lh1).state, TrackSectionState::Locked);
-    EXPECT_EQ(m.ls(1).state, 'O');  // an entry route reserves no line section
+    EXPECT_EQ(m.ls(1).state, LineSectionState::Occupied);  // an entry route reserves no line section
 }
 
 TEST(EntryRoute, TrainThatCannotUseTheRouteKeepsWaiting) {
     for (const char* number : {"8102" /* runs the other way */, "9999" /* not in the timetable */}) {
         SCOPED_TRACE(number);
         MiniInterlocking m("entry-wait");
-        m.ls(1).state = 'O';
+        m.ls(1).state = LineSectionState::Occupied;
         m.ls(1).trainNumber = number;
         m.setRoute(201, 101);
         EXPECT_NE(m.slotOf(201), 0);

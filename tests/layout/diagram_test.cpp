@@ -113,7 +113,7 @@ TEST_F(Diagram, SectionWithoutFirstPointDrawsNothing) {
     track(5, 'O', 0, 0, 140, 100, 150, 110);
     drawTrackSection(w(), 5);
     LineSection& l = w().layout.lineSections[3];
-    l.state = 'O';
+    l.state = LineSectionState::Occupied;
     l.x[1] = 200; l.y[1] = 200;
     drawLineSection(w(), 3);
     EXPECT_TRUE(screenIsBlack());
@@ -121,7 +121,7 @@ TEST_F(Diagram, SectionWithoutFirstPointDrawsNothing) {
 
 TEST_F(Diagram, LineSectionDrawsASegmentToEachPresentPoint) {
     LineSection& l = w().layout.lineSections[1];
-    l.state = 'O';
+    l.state = LineSectionState::Occupied;
     const int16_t xs[6] = {100, 150, 0, 150, 0, 0};
     const int16_t ys[6] = {100, 100, 0, 150, 0, 0};
     std::copy(xs, xs + 6, l.x);
@@ -131,7 +131,7 @@ TEST_F(Diagram, LineSectionDrawsASegmentToEachPresentPoint) {
     EXPECT_EQ(count(150, 100, 150, 150, Red), 51);  // absent point 3 skipped, pen stays at point 2
     EXPECT_EQ(px(125, 125), Black);
 
-    l.state = 'R';
+    l.state = LineSectionState::Closed;
     drawLineSection(w(), 1);
     EXPECT_EQ(px(125, 100), Yellow);
 }
@@ -139,7 +139,7 @@ TEST_F(Diagram, LineSectionDrawsASegmentToEachPresentPoint) {
 TEST_F(Diagram, DrawnOnlyLineSectionsAreDottedAndLeaveTheSolidStyle) {
     for (int i : {24, 25, 26}) {
         LineSection& l = w().layout.lineSections[i];
-        l.state = 'V';
+        l.state = LineSectionState::Free;
         l.x[0] = 100; l.y[0] = int16_t(10 * i);
         l.x[1] = 199; l.y[1] = int16_t(10 * i);
         drawLineSection(w(), i);
@@ -170,7 +170,7 @@ TEST_F(Diagram, AFreedDepotLineEndDoesNotHideTheLineSectionOverIt) {
         w().layout = LayoutTables{};
         track(c.track, c.trackState, 40, 238, 90, 238);
         LineSection& l = w().layout.lineSections[c.line];
-        l.state = c.lineState;
+        l.state = static_cast<LineSectionState>(c.lineState);
         l.x[0] = 40; l.y[0] = 238;
         l.x[1] = 90; l.y[1] = 238;
         drawTrackSection(w(), c.track);

@@ -35,7 +35,7 @@ TrackSection track(char state, int x1, int y1, int x2, int y2, int x3 = 0, int y
 
 LineSection line(int x1, int y1, int x2, int y2, int nextP, int nextL) {
     LineSection s;
-    s.state = 'V';
+    s.state = LineSectionState::Free;
     s.occupyTime = idleTime;
     s.freeTime = idleTime;
     s.length = 2000;

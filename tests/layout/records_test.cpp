@@ -36,7 +36,7 @@ TEST(LayoutRecords, TrackSectionFieldsSitAtTheirOffsets) {
 
 TEST(LayoutRecords, LineSectionFieldsSitAtTheirOffsets) {
     LineSection r;
-    r.state = 'O';
+    r.state = LineSectionState::Occupied;
     r.occupyTime = 1234;
     r.freeTime = idleTime;
     r.trainNumber = "N8102";
@@ -63,7 +63,7 @@ TEST(LayoutRecords, LineSectionFieldsSitAtTheirOffsets) {
     EXPECT_EQ(b[45], 201);
 
     LineSection d = decodeLineSection(b.data());
-    EXPECT_EQ(d.state, 'O');
+    EXPECT_EQ(d.state, LineSectionState::Occupied);
     EXPECT_EQ(d.freeTime, idleTime);
     EXPECT_EQ(d.trainNumber, "N8102");
     EXPECT_EQ(d.length, 4700);

@@ -35,7 +35,7 @@ public:
         for (TrackSection& s : L.trackSections) s = TrackSection{TrackSectionState::Free, idleTime, idleTime, 0, 0, 0, 0, 0, 0, 0};
         for (LineSection& s : L.lineSections) {
             s = LineSection{};
-            s.state = 'V';
+            s.state = LineSectionState::Free;
             s.occupyTime = s.freeTime = idleTime;
         }
         for (StationTrack& t : L.stationTracks) t.departureTime = idleTime;
@@ -75,7 +75,7 @@ public:
     // A free line section drawn from x1 to x2 on row y; its neighbours are set by the caller.
     LineSection& layLine(int i, int length, int x1, int x2, int y) {
         LineSection& s = w_.layout.lineSections[i] = LineSection{};
-        s.state = 'V';
+        s.state = LineSectionState::Free;
         s.occupyTime = s.freeTime = idleTime;
         s.length = length;
         s.x[0] = int16_t(x1);

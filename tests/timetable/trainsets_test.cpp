@@ -136,9 +136,9 @@ TEST(Circulation, ASetWhoseListTrainAlreadyRunsTakesTheOtherTrain) {
     w.layout.stationTracks[23].trainNumber = "8010";  // KO 2
     EXPECT_EQ(continuationOf(w, "8007"), "8008");
     w.layout.lineSections[19].trainNumber = "8008";  // both are running: the day's train, withdrawn at the turnaround
-    w.layout.lineSections[19].state = 'O';
+    w.layout.lineSections[19].state = LineSectionState::Occupied;
     EXPECT_EQ(continuationOf(w, "8007"), "8010");
-    w.layout.lineSections[19].state = 'V';  // a line section keeps a number only while occupied
+    w.layout.lineSections[19].state = LineSectionState::Free;  // a line section keeps a number only while occupied
     EXPECT_EQ(continuationOf(w, "8007"), "8008");
     w.layout.stationTracks[23].trainNumber.clear();
     w.ilk.setRoutes[3].startId = 41;  // a set route holding the train counts as well

@@ -100,7 +100,7 @@ protected:
         w.layout.trackSections[section].state = *number ? TrackSectionState::Occupied : TrackSectionState::Free;
     }
     void line(int i, char state, const char* number) {
-        w.layout.lineSections[i].state = state;
+        w.layout.lineSections[i].state = static_cast<LineSectionState>(state);
         w.layout.lineSections[i].trainNumber = number;
     }
 

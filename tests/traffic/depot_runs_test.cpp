@@ -11,7 +11,7 @@ struct Depots {
         w.files().writeAll("KVA.GVD", {});
         for (int i = 21; i <= 24; ++i) {
             LineSection& s = w.layout.lineSections[i];
-            s.state = 'V';
+            s.state = LineSectionState::Free;
             s.occupyTime = s.freeTime = idleTime;
         }
         for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
@@ -108,7 +108,7 @@ TEST(DepotRuns, YesPutsTheServiceTrainOnTheDepotLine) {
     ASSERT_TRUE(d.lh().depotPromptOpen);
     d.pass(yesX, answerY);
     const SimTime now = d.w.console.simTime;
-    EXPECT_EQ(d.w.layout.lineSections[22].state, 'O');
+    EXPECT_EQ(d.w.layout.lineSections[22].state, LineSectionState::Occupied);
     EXPECT_EQ(d.w.layout.lineSections[22].trainNumber, "1000");
     EXPECT_EQ(d.w.layout.lineSections[21].occupyTime, now + 3000);  // 03:47:00
     EXPECT_EQ(d.w.layout.lineSections[22].freeTime, now + 3100);    // 03:47:10
@@ -130,8 +130,8 @@ TEST(DepotRuns, AfterTheScheduleWrapsRunsFallDueOnTheirOwnDay) {
     d.pass();
     EXPECT_TRUE(d.lh().depotPromptOpen);
     d.pass(yesX, answerY);
-    d.w.layout.lineSections[22] = LineSection{'V', idleTime, idleTime, {}, 0, {}, {}, 0, 0};
-    d.w.layout.lineSections[21] = LineSection{'V', idleTime, idleTime, {}, 0, {}, {}, 0, 0};
+    d.w.layout.lineSections[22] = LineSection{LineSectionState::Free, idleTime, idleTime, {}, 0, {}, {}, 0, 0};
+    d.w.layout.lineSections[21] = LineSection{LineSectionState::Free, idleTime, idleTime, {}, 0, {}, {}, 0, 0};
     d.w.ilk.lineDirections[9] = '0';
     d.pass();  // 03:42 of day two: 1002 belongs to 04:03 of that day
     EXPECT_FALSE(d.lh().depotPromptOpen);

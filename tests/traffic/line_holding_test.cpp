@@ -24,16 +24,16 @@ TEST(LineHolding, ATrainHeldBehindAnOccupiedSectionKeepsItsTailAndItsNumber) {
     r.setExitRoute("8101");
     // 8101 reaches the entry signal at 05:12:08 and waits there: no entry route is set.
     r.runUntil(at(5, 12, 50));
-    ASSERT_EQ(r.ls(2).state, 'O');
+    ASSERT_EQ(r.ls(2).state, LineSectionState::Occupied);
     ASSERT_EQ(r.ls(2).trainNumber, "8101");
-    ASSERT_EQ(r.ls(1).state, 'V');
+    ASSERT_EQ(r.ls(1).state, LineSectionState::Free);
 
     r.stand("8111", at(5, 13));
     r.setExitRoute("8111");
     // 8111 enters section 1 at 05:13:20 and would reach section 2 at 05:15:08, its tail
     // leaving section 1 at 05:15:11. Section 2 is still 8101's.
     r.runUntil(at(5, 15, 5));
-    ASSERT_EQ(r.ls(1).state, 'O');
+    ASSERT_EQ(r.ls(1).state, LineSectionState::Occupied);
     ASSERT_EQ(r.ls(1).trainNumber, "8111");
     const SimTime tailAtFirst = r.ls(1).freeTime;
     ASSERT_NE(tailAtFirst, idleTime);
@@ -42,7 +42,7 @@ TEST(LineHolding, ATrainHeldBehindAnOccupiedSectionKeepsItsTailAndItsNumber) {
     for (SimTime t = at(5, 15, 10); t <= at(5, 20, 10); t += 600) {
         r.runUntil(t);
         SCOPED_TRACE(testing::Message() << "at " << t);
-        EXPECT_EQ(r.ls(1).state, 'O');
+        EXPECT_EQ(r.ls(1).state, LineSectionState::Occupied);
         EXPECT_EQ(r.ls(1).trainNumber, "8111");
         EXPECT_GT(r.ls(1).freeTime, w.console.simTime);
         EXPECT_NE(r.ls(1).freeTime, idleTime);
@@ -57,9 +57,9 @@ TEST(LineHolding, ATrainHeldBehindAnOccupiedSectionKeepsItsTailAndItsNumber) {
     scheduleEntryTrain(w, 202);
     r.runUntil(at(5, 25));
     EXPECT_EQ(r.njTrack().trainNumber, "8101");
-    EXPECT_EQ(r.ls(2).state, 'O');
+    EXPECT_EQ(r.ls(2).state, LineSectionState::Occupied);
     EXPECT_EQ(r.ls(2).trainNumber, "8111");
-    EXPECT_EQ(r.ls(1).state, 'V');
+    EXPECT_EQ(r.ls(1).state, LineSectionState::Free);
     EXPECT_TRUE(r.ls(1).trainNumber.empty());
 }
 

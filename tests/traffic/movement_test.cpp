@@ -50,8 +50,8 @@ TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
     EXPECT_EQ(w.ilk.setRoutes[2].startId, 0);
     EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
     EXPECT_EQ(w.layout.signals[2].state, SignalState::Stop);
-    EXPECT_EQ(r.ls(1).state, 'V');
-    EXPECT_EQ(r.ls(2).state, 'V');
+    EXPECT_EQ(r.ls(1).state, LineSectionState::Free);
+    EXPECT_EQ(r.ls(2).state, LineSectionState::Free);
     EXPECT_EQ(w.ilk.lineDirections[1], '0');  // the line is empty again
 }
 
@@ -68,7 +68,7 @@ TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {
     // Less than the few minutes after which a standing train is named again.
     r.runUntil(reachesSignal + 1500);
     EXPECT_EQ(r.messageTones(), tonesBefore + 1);
-    EXPECT_EQ(r.ls(2).state, 'O');
+    EXPECT_EQ(r.ls(2).state, LineSectionState::Occupied);
     EXPECT_EQ(r.ls(2).freeTime, idleTime);
     EXPECT_EQ(r.ls(2).trainNumber, "8101");
 
@@ -166,7 +166,7 @@ TEST(Movement, ASecondTrainsetForATrainAlreadyOnTheRailwayIsWithdrawn) {
     setCirculationDate(r.w().tt, 10, 6, 2001);  // 8104 continues as 8157 ...
     r.stand("8157", at(6, 0));               // ... which already stands at LH,
     r.w().layout.lineSections[2].trainNumber = "8107";  // and the list's other train runs on the line
-    r.w().layout.lineSections[2].state = 'O';
+    r.w().layout.lineSections[2].state = LineSectionState::Occupied;
     const int tonesBefore = r.messageTones();
     arriveAt(r, at(5, 15), "8104");
     auto events = r.protocol();

@@ -88,12 +88,12 @@ TEST(DepotScenario, YesRunsTheServiceTrainOverTheDepotLineOntoTheBoard) {
     std::string onDepotEnd;
     r.onPass = [&] {
         const LineSection& depotEnd = w.layout.lineSections[22];
-        if (answered == 0 && depotEnd.state == 'O') {
+        if (answered == 0 && depotEnd.state == LineSectionState::Occupied) {
             answered = w.console.simTime;
             onDepotEnd = depotEnd.trainNumber.str();
         }
-        if (headAt21 == 0 && w.layout.lineSections[21].state == 'O') headAt21 = w.console.simTime;
-        if (answered != 0 && tailOff22 == 0 && depotEnd.state == 'V') tailOff22 = w.console.simTime;
+        if (headAt21 == 0 && w.layout.lineSections[21].state == LineSectionState::Occupied) headAt21 = w.console.simTime;
+        if (answered != 0 && tailOff22 == 0 && depotEnd.state == LineSectionState::Free) tailOff22 = w.console.simTime;
     };
     r.until(at(3, 42));
     r.click(lhYesX, answerY);
@@ -165,12 +165,12 @@ TEST(DepotScenario, TheDepotLinesShowTheirTrainsAllDayAndNothingOfTheTrainsGone)
     };
     r.onPass = [&] {
         for (const auto& p : points) {
-            if (w.layout.lineSections[p.section].state != 'O') continue;
+            if (w.layout.lineSections[p.section].state != LineSectionState::Occupied) continue;
             ++occupiedSeen[p.section];
             if (w.gfx().getPixel(p.x, p.y) != Red) fault("occupied line section " + std::to_string(p.section) + " not red");
         }
         const bool labelAtLh = !w.layout.lineSections[21].trainNumber.empty() && w.ilk.lineDirections[9] == 'L';
-        if (w.layout.lineSections[22].state != 'V' || labelAtLh) return;
+        if (w.layout.lineSections[22].state != LineSectionState::Free || labelAtLh) return;
         ++lhFreeSeen;
         for (int x = 591; x <= 617; ++x)
             if (w.gfx().getPixel(x, 238) != DarkGray) fault("free LH depot end not grey at x " + std::to_string(x));

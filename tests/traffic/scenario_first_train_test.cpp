@@ -63,7 +63,7 @@ TEST(FirstTrain, LeavesLhAndReachesNjOnTheClickedRoutesShowingInTheLineList) {
     // (the box of line LH-NJ at 565, 360).
     std::vector<uint8_t> listWhileRunning, listAfterwards;
     r.onPass = [&] {
-        if (listWhileRunning.empty() && w.layout.lineSections[2].state == 'O') {
+        if (listWhileRunning.empty() && w.layout.lineSections[2].state == LineSectionState::Occupied) {
             listWhileRunning = screenArea(w.gfx(), 565, 354, 600, 378);
             writePalettePng(r.workDir() + "/on-the-line.png", w.gfx());
         }
@@ -104,7 +104,7 @@ TEST(FirstTrain, WaitsAtTheEntrySignalNamedOnceAndComesInOnceTheRouteIsSet) {
     r.until(due + at(0, 11));
     r.call([&] {
         // At the signal: its head is in the last line section, its tail stays there.
-        EXPECT_EQ(w.layout.lineSections[2].state, 'O');
+        EXPECT_EQ(w.layout.lineSections[2].state, LineSectionState::Occupied);
         EXPECT_EQ(w.layout.lineSections[2].trainNumber, "8160");
         EXPECT_EQ(w.layout.lineSections[2].freeTime, idleTime);
         routeSet = w.console.simTime;

@@ -92,7 +92,7 @@ public:
         ts(2).state = TrackSectionState::Locked;
         w_.layout.signals[1].state = SignalState::Proceed;
         w_.ilk.lineDirections[1] = 'P';
-        ls(1).state = 'Z';
+        ls(1).state = LineSectionState::Reserved;
         ls(1).trainNumber = number;
     }
 

@@ -103,7 +103,7 @@ TrackSection emptyTrackSection() {
 
 LineSection emptyLineSection() {
     LineSection s;
-    s.state = 'V';
+    s.state = LineSectionState::Free;
     s.occupyTime = idleTime;
     s.freeTime = idleTime;
     return s;
