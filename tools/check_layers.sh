@@ -19,13 +19,6 @@ allowed=()
 reachingWorld=(
     dispatcher/auto_dispatcher.cpp  # moved out of console/, the player acts through clicks on the whole run
     exercise/exercise.cpp
-    traffic/departure.cpp
-    traffic/depot_runs.cpp
-    traffic/line_movement.cpp
-    traffic/protocol.cpp
-    traffic/start_placing.cpp
-    traffic/station_movement.cpp
-    traffic/train_lookup.cpp
 )
 for file in "${reachingWorld[@]}"; do allowed+=("$file:console/world.h"); done
 

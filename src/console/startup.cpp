@@ -121,7 +121,7 @@ void startAfresh(World& w, const StartOptions& options) {
 
     // The trains come after the layout and the files: placing one draws it and may write to
     // the protocol, and the board lists the trains placed.
-    placeTrainsets(w);
+    placeTrainsets(w, c.simDay, c.simMonth, c.simYear, c.startHour);
     initDepotRuns(w);
     buildBoard(w);
     drawBoard(w);

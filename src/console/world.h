@@ -15,6 +15,7 @@
 #include "timetable/timetable.h"
 #include "timetable/timetable_run.h"
 #include "traffic/traffic.h"
+#include "traffic/traffic_run.h"
 
 struct World {
     explicit World(Platform& platform) : pc(&platform) {}
@@ -35,6 +36,8 @@ struct World {
     operator DiagramView() const { return {pc, layout}; }
     operator InterlockingRun() { return {pc, layout, ilk, atlas, tt, console.messages, console.simTime}; }
     operator InterlockingView() const { return {layout, ilk}; }
+    operator TrafficRun() { return {pc, layout, ilk, atlas, tt, traffic, console.messages, console.simTime}; }
+    operator TrafficView() const { return {layout, ilk, tt, traffic, console.simTime}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
     operator TimetableRun() {
         return {*pc, layout, tt, console.messages, console.simTime,

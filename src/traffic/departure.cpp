@@ -5,13 +5,13 @@
 
 #include "common/data_files.h"
 #include "common/screen.h"
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 
 namespace {
 
-bool cleared(const World& w, int signalId) {
+bool cleared(TrafficView w, int signalId) {
     if (signalId == 0) return false;
     int sig = findSignal(w.layout, signalId);
     return sig != 0 && w.layout.signals[sig].state != SignalState::Stop;
@@ -19,10 +19,10 @@ bool cleared(const World& w, int signalId) {
 
 // Head time of the route's first section and tail time of the station track: the train pulls
 // out at the station speed limit.
-void setOff(World& w, SetRoute& route, int trackSection, const TimetableRecord& train) {
+void setOff(TrafficRun w, SetRoute& route, int trackSection, const TimetableRecord& train) {
     LayoutTables& L = w.layout;
     const TrackSection& s = L.trackSections[trackSection];
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     if (route.pathSections[0] != 0)
         setOccupyTime(L, L.trackSections[route.pathSections[0]], now + runningTime(s.length, stationSpeedLimit));
     setFreeTime(L, L.trackSections[trackSection], now + clearingTime(s.length, train.trainLength, stationSpeedLimit));
@@ -31,7 +31,7 @@ void setOff(World& w, SetRoute& route, int trackSection, const TimetableRecord& 
 // A train the trainset plan puts on a track from which no route leads towards its next
 // station can never leave; the dispatcher is told once instead of waiting for a route that
 // does not exist.
-void warnIfNoWayOut(World& w, const StationTrack& t, const TimetableRecord& r) {
+void warnIfNoWayOut(TrafficRun w, const StationTrack& t, const TimetableRecord& r) {
     const int next = nextStationAfter(r, t.stationIndex);
     if (next == 0 || !w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return;
     if (exitTowards(w, t, r, next) != nullptr) return;
@@ -40,7 +40,7 @@ void warnIfNoWayOut(World& w, const StationTrack& t, const TimetableRecord& r) {
                       stationCodes[t.stationIndex] + ") vlakovu cestu do " + stationCodes[next] + ".");
 }
 
-void departIfRouteSet(World& w, StationTrack& t) {
+void departIfRouteSet(TrafficRun w, StationTrack& t) {
     if (t.trainNumber.empty()) return;
     const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, t.trainNumber.view());
     if (!train) return;
@@ -72,14 +72,14 @@ void departIfRouteSet(World& w, StationTrack& t) {
 
 }  // namespace
 
-void departureCheck(World& w) {
-    const SimTime now = w.console.simTime;
+void departureCheck(TrafficRun w) {
+    const SimTime now = w.now;
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.departureTime - 3000 < now && t.departureState == 'D') {
             t.departureState = 'C';
             drawStandingTrain(w, t.elementId);
-            if (w.console.messages.soundEnabled) w.messageBar().beep(BeepKind::Low);
+            if (w.messages.soundEnabled) w.messageBar().beep(BeepKind::Low);
         }
     }
     for (int i = 1; i <= stationTrackCount; ++i) {
@@ -95,13 +95,13 @@ void departureCheck(World& w) {
             t.departureState = 'A';
             t.departureTime = idleTime;
             drawStandingTrain(w, t.elementId);
-            if (w.console.messages.soundEnabled) w.messageBar().beep(BeepKind::High);
+            if (w.messages.soundEnabled) w.messageBar().beep(BeepKind::High);
             departIfRouteSet(w, t);
         }
     }
 }
 
-void startReadyTrain(World& w, int slot, int startSignalId) {
+void startReadyTrain(TrafficRun w, int slot, int startSignalId) {
     if (!isExitSignal(startSignalId) || slot < 1 || slot > setRouteSlots) return;
     const int sig = findSignal(w.layout, startSignalId);
     if (sig == 0) return;
@@ -116,7 +116,7 @@ void startReadyTrain(World& w, int slot, int startSignalId) {
     setOff(w, w.ilk.setRoutes[slot], s, *train);
 }
 
-void scheduleEntryTrain(World& w, int start) {
+void scheduleEntryTrain(TrafficRun w, int start) {
     if (!isEntrySignal(start)) return;
     const int sig = findSignal(w.layout, start);
     if (sig == 0) return;
@@ -133,7 +133,7 @@ void scheduleEntryTrain(World& w, int start) {
     SetRoute& route = w.ilk.setRoutes[slot];
     route.trainNumber = train.trainNumber;
     // Still on the line: the train approaches at its own speed, not at the station limit.
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     if (route.pathSections[0] != 0)
         setOccupyTime(w.layout, w.layout.trackSections[route.pathSections[0]], now + runningTime(line.length, train.maxSpeed));
     setFreeTime(w.layout, line, now + clearingTime(line.length, train.trainLength, train.maxSpeed));
@@ -141,7 +141,7 @@ void scheduleEntryTrain(World& w, int start) {
     drawEntryTrainNumber(w, route.routeTarget, route.trainNumber.view());
 }
 
-RouteRefusal routeClick(World& w, int elementId) {
+RouteRefusal routeClick(TrafficRun w, int elementId) {
     const RouteOutcome done = handleRouteClick(w, elementId);
     if (done.setSlot != 0) {
         if (isExitSignal(done.startId)) startReadyTrain(w, done.setSlot, done.startId);
@@ -150,8 +150,8 @@ RouteRefusal routeClick(World& w, int elementId) {
     return done.refusal;
 }
 
-std::string readinessText(const World& w, const StationTrack& t) {
-    const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.console.simTime;
+std::string readinessText(TrafficView w, const StationTrack& t) {
+    const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.now;
     const int32_t minutes = r / 600 + (r % 600 > 0 ? 1 : 0);
     // A held train has no departure time at all: it is further off than any count of minutes.
     const int16_t n = t.departureState != 'A' && t.departureTime == idleTime ? int16_t(-1) : int16_t(minutes);
@@ -167,7 +167,7 @@ std::string readinessText(const World& w, const StationTrack& t) {
     return text;
 }
 
-void showReadiness(World& w, int elementId) {
+void showReadiness(TrafficRun w, int elementId) {
     const int ti = findStationTrack(w.layout, elementId);
     if (ti == 0) return;
     const StationTrack& t = w.layout.stationTracks[ti];

@@ -2,7 +2,7 @@
 // is free, started on "ANO", offered again two minutes after "NIE".
 #include <string>
 
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "layout/diagram.h"
 #include "messages/question_box.h"
 #include "traffic/depot_tables.h"
@@ -11,12 +11,12 @@ namespace {
 
 // A run that brings out the set of a train that does not run today is not made (the KO
 // depot's second run, for 8002).
-bool skipped(const World& w, int depot, int entry) {
+bool skipped(TrafficView w, int depot, int entry) {
     return !depotRunMadeOn(depots[depot].schedule[entry - 1], w.tt.circulationDate);
 }
 
 // Points the depot at schedule entry `entry`, wrapping to the first run of the next day.
-void aim(World& w, int depot, int entry) {
+void aim(TrafficRun w, int depot, int entry) {
     DepotState& d = w.traffic.depots[depot];
     const DepotConstants& c = depots[depot];
     if (entry <= c.scheduleLength && skipped(w, depot, entry)) ++entry;
@@ -30,7 +30,7 @@ void aim(World& w, int depot, int entry) {
     d.depotRunTrain = c.schedule[entry - 1].trainNumber;
 }
 
-void erasePrompt(World& w, int depot) {
+void erasePrompt(TrafficRun w, int depot) {
     const DepotConstants& c = depots[depot];
     w.pc->hidePointer();
     eraseQuestionBox(w.gfx(), c.promptX, c.promptY);
@@ -43,7 +43,7 @@ namespace {
 
 // A run due before the start has brought its set to the station, or would have soon: the set
 // stands there as its next train, while that one has still to leave and is not already placed.
-void placeBroughtSet(World& w, const DepotScheduleEntry& e, int32_t startMinute) {
+void placeBroughtSet(TrafficRun w, const DepotScheduleEntry& e, int32_t startMinute) {
     const std::optional<TimetableRecord> run = findTimetable(w, e.trainNumber);
     if (!run) return;
     std::string next = run->nextTrain.str();
@@ -58,8 +58,8 @@ void placeBroughtSet(World& w, const DepotScheduleEntry& e, int32_t startMinute)
 
 }  // namespace
 
-void initDepotRuns(World& w) {
-    const int32_t minute = w.console.simTime / tenthsPerMinute;
+void initDepotRuns(TrafficRun w) {
+    const int32_t minute = w.now / tenthsPerMinute;
     const int32_t ofDay = minute % 1440;
     for (int depot = 0; depot < depotCount; ++depot) {
         const DepotConstants& c = depots[depot];
@@ -86,7 +86,7 @@ void initDepotRuns(World& w) {
 namespace {
 
 // The run is offered once its time has come and its depot line is free and has no direction.
-bool lineReady(const World& w, int depot) {
+bool lineReady(TrafficView w, int depot) {
     const DepotConstants& c = depots[depot];
     const LayoutTables& L = w.layout;
     return L.lineSections[c.stationEndSection].state == LineSectionState::Free && L.lineSections[c.depotEndSection].state == LineSectionState::Free &&
@@ -95,20 +95,20 @@ bool lineReady(const World& w, int depot) {
 
 }  // namespace
 
-SimTime depotPromptDue(const World& w, int depot) {
+SimTime depotPromptDue(TrafficView w, int depot) {
     const DepotState& d = w.traffic.depots[depot];
     if (d.depotPromptOpen) return idleTime;
     const int64_t due = int64_t(d.depotRunDue) * tenthsPerMinute;
-    if (due > w.console.simTime) return due > idleTime ? idleTime : SimTime(due);
+    if (due > w.now) return due > idleTime ? idleTime : SimTime(due);
     // Due already: it waits for its line, which only the railway's own moves free.
-    return lineReady(w, depot) ? w.console.simTime : idleTime;
+    return lineReady(w, depot) ? w.now : idleTime;
 }
 
-bool serveDepotPrompt(World& w, int depot, bool leftClick, int x, int y) {
+bool serveDepotPrompt(TrafficRun w, int depot, bool leftClick, int x, int y) {
     const DepotConstants& c = depots[depot];
     DepotState& d = w.traffic.depots[depot];
     LayoutTables& L = w.layout;
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
 
     if (!d.depotPromptOpen && now >= int64_t(d.depotRunDue) * tenthsPerMinute && lineReady(w, depot)) {
         showDepotPrompt(w, c.promptCode, d.depotRunTrain.view());
@@ -139,7 +139,7 @@ bool serveDepotPrompt(World& w, int depot, bool leftClick, int x, int y) {
     return true;
 }
 
-void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumber) {
+void showDepotPrompt(TrafficRun w, std::string_view code, std::string_view trainNumber) {
     const DepotConstants* c = &depots[0];
     for (const DepotConstants& k : depots)
         if (code == k.promptCode) c = &k;
@@ -149,7 +149,7 @@ void showDepotPrompt(World& w, std::string_view code, std::string_view trainNumb
     w.pc->showPointer();
 }
 
-void showDepotTrips(World& w, int depot, bool out) {
+void showDepotTrips(TrafficRun w, int depot, bool out) {
     const DepotConstants& c = depots[depot];
     Graphics& g = w.gfx();
     w.messageBar().beginInfoBox(395);

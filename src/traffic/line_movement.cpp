@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "layout/diagram.h"
 #include "traffic/depot_tables.h"
 
@@ -20,7 +20,7 @@ constexpr SimTime standingNotice = 3 * tenthsPerMinute;
 constexpr int lineEndP[lineCount + 1] = {0, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11};
 constexpr int lineEndL[lineCount + 1] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 9};
 
-void clearWait(World& w, int k) {
+void clearWait(TrafficRun w, int k) {
     if (1 <= k && k <= lineWaitSlots) w.traffic.lineWaits[k] = LineWait{};
 }
 
@@ -32,7 +32,7 @@ SimTime postponed(SimTime t, SimTime by) {
 
 }  // namespace
 
-void drawDepotLineLabels(World& w) {
+void drawDepotLineLabels(TrafficRun w) {
     const int sections[2] = {21, 23};
     const int lines[2] = {9, 10};
     for (int n = 0; n < 2; ++n) {
@@ -50,20 +50,20 @@ void drawDepotLineLabels(World& w) {
     }
 }
 
-SimTime scanLineSections(World& w) {
+SimTime scanLineSections(TrafficRun w) {
     for (int i = 1; i <= simulatedLineSections; ++i) {
-        if (w.layout.lineSections[i].occupyTime <= w.console.simTime) enterLineSection(w, i);
-        if (w.layout.lineSections[i].freeTime <= w.console.simTime) clearLineSection(w, i);
+        if (w.layout.lineSections[i].occupyTime <= w.now) enterLineSection(w, i);
+        if (w.layout.lineSections[i].freeTime <= w.now) clearLineSection(w, i);
     }
     return noticeStandingTrains(w);
 }
 
-void enterLineSection(World& w, int i) {
+void enterLineSection(TrafficRun w, int i) {
     LineSection& s = w.layout.lineSections[i];
     const char d = w.ilk.lineDirections[lineOfSection(i)];
     const int behind = d == 'P' ? s.nextL : d == 'L' ? s.nextP : 0;
     const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
 
     if (s.state == LineSectionState::Occupied) {
         // The train ahead has not cleared the section yet: try again in 10 s, tail kept behind.
@@ -116,7 +116,7 @@ void enterLineSection(World& w, int i) {
     drawDepotLineLabels(w);
 }
 
-void clearLineSection(World& w, int i) {
+void clearLineSection(TrafficRun w, int i) {
     LineSection& s = w.layout.lineSections[i];
     if (i == 21 || i == 23) {
         Graphics& g = w.gfx();
@@ -152,9 +152,9 @@ void clearLineSection(World& w, int i) {
 // A train stands when its section's tail time is idle (at an entry signal, or held where it
 // is) or when its head waits behind an occupied section. The clock of its stand starts at the
 // first pass that finds it standing and stops when it moves on.
-SimTime noticeStandingTrains(World& w) {
+SimTime noticeStandingTrains(TrafficRun w) {
     SimTime due = idleTime;
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     for (int k = 1; k <= lineWaitSlots; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         LineWait& wait = w.traffic.lineWaits[k];
@@ -176,7 +176,7 @@ SimTime noticeStandingTrains(World& w) {
     return due;
 }
 
-SimTime standingNoticeDue(const World& w) {
+SimTime standingNoticeDue(TrafficView w) {
     SimTime due = idleTime;
     for (int k = 1; k <= lineWaitSlots; ++k) {
         const LineSection& s = w.layout.lineSections[k];
@@ -189,7 +189,7 @@ SimTime standingNoticeDue(const World& w) {
     return due;
 }
 
-std::string standingTrainText(World& w, int k, SimTime waited) {
+std::string standingTrainText(TrafficRun w, int k, SimTime waited) {
     const LineSection& s = w.layout.lineSections[k];
     const std::string train = s.trainNumber.str();
     const int line = lineOfSection(k);

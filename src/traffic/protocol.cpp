@@ -2,7 +2,7 @@
 // for programs that evaluate a run. Written only, never read back; the live train graph keeps
 // its own copy of the latest events.
 #include "common/data_files.h"
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "timetable/protocol_record.h"
 
 namespace {
@@ -26,12 +26,12 @@ uint8_t trackNumberOf(std::string_view label) {
 
 }  // namespace
 
-void createProtocol(World& w) { w.files().create(dataFiles::protocol); }
+void createProtocol(TrafficRun w) { w.files().create(dataFiles::protocol); }
 
 // Appends at the end of the file, which gives the same file as reading every record first.
 // The character bytes beyond the train number's length are zero, so equal events give equal
 // records whatever was written before.
-void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stationIndex,
+void appendProtocolRecord(TrafficRun w, char eventKind, SimTime eventTime, int stationIndex,
                           std::string_view trackLabel, std::string_view trainNumber) {
     const Bytes record =
         encodeProtocolRecord({eventKind, eventTime, stationIndex, trackNumberOf(trackLabel), std::string(trainNumber)});
@@ -41,11 +41,11 @@ void appendProtocolRecord(World& w, char eventKind, SimTime eventTime, int stati
 
 // At an orderly quit every train still standing on a station track is recorded as departing
 // at the moment of the quit.
-void finalProtocol(World& w) {
+void finalProtocol(TrafficRun w) {
     for (int t = 1; t <= stationTrackCount; ++t) {
         const StationTrack& track = w.layout.stationTracks[t];
         if (track.trainNumber.empty()) continue;
-        appendProtocolRecord(w, 'O', w.console.simTime, track.stationIndex, track.trackLabel.view(),
+        appendProtocolRecord(w, 'O', w.now, track.stationIndex, track.trackLabel.view(),
                              track.trainNumber.view());
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/data_files.h"
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "timetable/board.h"
@@ -16,7 +16,7 @@ namespace {
 
 // Whether the train can leave the track towards the next station of its run (or ends at the
 // station). Without a route table nothing tells, and every track counts as one it can leave.
-bool leavesTowardsNextStop(World& w, const StationTrack& t, std::string_view train) {
+bool leavesTowardsNextStop(TrafficRun w, const StationTrack& t, std::string_view train) {
     if (!w.files().exists(dataFiles::routes) || routeAtlas(w).routes.empty()) return true;
     const std::optional<TimetableRecord> r = findTimetable(w, train);
     if (!r) return true;
@@ -32,7 +32,7 @@ bool namedAtTheHour(const std::vector<TrainsetRecord>& hour, int elementId) {
 
 // A platform track of the station that holds no train, that no record of the start hour
 // names, and that the train can leave towards its next stop; 0 when there is none.
-int freeTrackAt(World& w, int station, std::string_view train, const std::vector<TrainsetRecord>& hour) {
+int freeTrackAt(TrafficRun w, int station, std::string_view train, const std::vector<TrainsetRecord>& hour) {
     for (int i = 1; i <= stationTrackCount; ++i) {
         const StationTrack& t = w.layout.stationTracks[i];
         if (t.elementId == 0 || t.stationIndex != station || t.trackKind != 'D' || !t.trainNumber.empty()) continue;
@@ -48,7 +48,7 @@ struct SetPosition {
     std::string train;
     int station = 0;
 };
-SetPosition setPositionAt(World& w, std::string train, int minute) {
+SetPosition setPositionAt(TrafficRun w, std::string train, int minute) {
     // A set runs a handful of trains in an hour at most; the bound only stops a circle.
     for (int step = 0; step < 8 && !train.empty(); ++step) {
         const std::optional<TimetableRecord> found = findTimetable(w, train);
@@ -74,7 +74,7 @@ SetPosition setPositionAt(World& w, std::string train, int minute) {
 
 // A trainset that stands at its train's destination at start-up has arrived there before the
 // start: it runs on as the next train of its trainset, as it would have on arrival.
-std::string standAtDestination(World& w, StationTrack& t, const TimetableRecord& old) {
+std::string standAtDestination(TrafficRun w, StationTrack& t, const TimetableRecord& old) {
     const std::string next = nextTrainOf(w, old);
     const std::optional<TimetableRecord> nextRecord = next.empty() ? std::nullopt : findTimetable(w, next);
     if (!nextRecord) {
@@ -82,9 +82,9 @@ std::string standAtDestination(World& w, StationTrack& t, const TimetableRecord&
         t.departureState = 'D';
         return arrivalLine(old, lastStopAt(old, t.stationIndex), next);
     }
-    appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
+    appendProtocolRecord(w, 'O', w.now, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
     t.trainNumber = next;
-    appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), next);
+    appendProtocolRecord(w, 'P', w.now, t.stationIndex, t.trackLabel.view(), next);
     t.departureTime = datedMinute(w, nextRecord->departureTime[1]);
     t.departureState = 'D';
     drawStandingTrain(w, t.elementId);
@@ -93,7 +93,7 @@ std::string standAtDestination(World& w, StationTrack& t, const TimetableRecord&
 
 }  // namespace
 
-void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
+void placeStandingTrain(TrafficRun w, int elementId, std::string_view trainNumber) {
     const int t = findStationTrack(w.layout, elementId);
     if (t == 0) return;
     StationTrack& track = w.layout.stationTracks[t];
@@ -104,20 +104,19 @@ void placeStandingTrain(World& w, int elementId, std::string_view trainNumber) {
         track.departureState = 'A';
     departureChanged(w.layout, track);
     drawStandingTrain(w, elementId);
-    appendProtocolRecord(w, 'P', w.console.simTime, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);
+    appendProtocolRecord(w, 'P', w.now, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);
 }
 
-int freeTrackFor(World& w, int station, std::string_view trainNumber) { return freeTrackAt(w, station, trainNumber, {}); }
+int freeTrackFor(TrafficRun w, int station, std::string_view trainNumber) { return freeTrackAt(w, station, trainNumber, {}); }
 
-void placeTrainsets(World& w) {
-    const ConsoleState& c = w.console;
-    setCirculationDate(w.tt, c.simDay, c.simMonth, c.simYear);
+void placeTrainsets(TrafficRun w, int day, int month, int year, int startHour) {
+    setCirculationDate(w.tt, day, month, year);
     writeTrainsetPlan(w);
     const Bytes bytes = w.files().readRecords(dataFiles::trainsetPlan, trainsetRecordSize);
     std::vector<TrainsetRecord> hour;
     for (std::size_t at = 0; at < bytes.size(); at += trainsetRecordSize) {
         const TrainsetRecord r = decodeTrainset(bytes.data() + at);
-        if (r.hour == c.startHour) hour.push_back(r);
+        if (r.hour == startHour) hour.push_back(r);
     }
     std::vector<std::string> replaced;
     for (std::size_t k = 0; k < hour.size(); ++k) {
@@ -145,14 +144,14 @@ void placeTrainsets(World& w) {
         placeStandingTrain(w, element, r.trainNumber.view());
     }
     for (const std::string& n : replaced) {
-        const SetPosition p = setPositionAt(w, n, c.startHour * 60);
+        const SetPosition p = setPositionAt(w, n, startHour * 60);
         if (p.train.empty() || trainInService(w, p.train)) continue;
         const int element = freeTrackAt(w, p.station, p.train, hour);
         if (element != 0) placeStandingTrain(w, element, p.train);
     }
 }
 
-void buildBoard(World& w) {
+void buildBoard(TrafficRun w) {
     clearBoard(w);
     int next = 1;
     for (int i = 1; i <= stationTrackCount; ++i) {
@@ -170,7 +169,7 @@ void buildBoard(World& w) {
             const int minutes = r.departureTime[k];
             // A passing stop has no timed departure: the train is ready, nothing fires later.
             t.departureTime = minutes == passMark ? idleTime : SimTime(minutes) * tenthsPerMinute;
-            if (w.console.simTime > 756000 && SimTime(r.departureTime[1]) * tenthsPerMinute < 432000) {
+            if (w.now > 756000 && SimTime(r.departureTime[1]) * tenthsPerMinute < 432000) {
                 t.departureTime = SimTime(r.departureTime[1]) * tenthsPerMinute + tenthsPerDay;
                 t.departureState = 'D';
             }

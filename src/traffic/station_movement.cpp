@@ -3,23 +3,23 @@
 // destination, and the release of each section behind the tail.
 #include <string>
 
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 #include "layout/diagram.h"
 
 namespace {
 
 // The station track standing on the section in front of a signal, 0 when none.
-int stationTrackAtSignal(const World& w, int signalId) {
+int stationTrackAtSignal(TrafficView w, int signalId) {
     int sig = findSignal(w.layout, signalId);
     if (sig == 0 || signalId > elementIds::lineBase) return 0;
     int id = findStationTrackIdOfSection(w.layout, w.layout.signals[sig].section);
     return id == 0 ? 0 : findStationTrack(w.layout, id);
 }
 
-void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived);
+void turnRound(TrafficRun w, StationTrack& t, const TimetableRecord& arrived);
 
 // `rec` is the arriving train's record.
-void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
+void arrive(TrafficRun w, int i, SetRoute& route, const TimetableRecord& rec) {
     TrackSection& s = w.layout.trackSections[i];
     setOccupyTime(w.layout, s, idleTime);
     setFreeTime(w.layout, s, idleTime);
@@ -41,7 +41,7 @@ void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
         t.departureTime = idleTime;
         warnMissingStop(w, arriving, t.stationIndex);
     } else {
-        const SimTime now = w.console.simTime;
+        const SimTime now = w.now;
         t.departureTime = datedMinute(w, rec.departureTime[m]);
         t.departureState = 'D';
         if (t.departureTime < now + 3000) t.departureState = 'C';
@@ -56,7 +56,7 @@ void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
     departureChanged(w.layout, t);
     const bool terminates = m != 0 && t.stationIndex == rec.destinationStation;
 
-    appendProtocolRecord(w, 'P', w.console.simTime, t.stationIndex, t.trackLabel.view(), arriving);
+    appendProtocolRecord(w, 'P', w.now, t.stationIndex, t.trackLabel.view(), arriving);
     drawStandingTrain(w, t.elementId);
     route.trainNumber.clear();
 
@@ -87,7 +87,7 @@ void arrive(World& w, int i, SetRoute& route, const TimetableRecord& rec) {
 // next train on the railway when this set arrives to become it. The set that arrives second
 // is taken out of service and off its track, and the dispatcher is told, rather than running
 // a second train of that number or leaving a set that nothing will ever move on the track.
-void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, const std::string& next) {
+void withdrawTrainset(TrafficRun w, StationTrack& t, const std::string& arriving, const std::string& next) {
     removeTrainFromBoard(w, arriving);
     clearTrackSection(w, t.section);
     t.departureState = 'A';
@@ -97,7 +97,7 @@ void withdrawTrainset(World& w, StationTrack& t, const std::string& arriving, co
 }
 
 // The arriving train has reached its destination and becomes the next train of its trainset.
-void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
+void turnRound(TrafficRun w, StationTrack& t, const TimetableRecord& arrived) {
     const std::string arriving = t.trainNumber.str();
     std::string next = arrived.nextTrain.str();
     if (next == "*") next = continuationOf(w, arriving);
@@ -109,7 +109,7 @@ void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
         drawStandingTrain(w, t.elementId);
         return;
     }
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     appendProtocolRecord(w, 'O', now, t.stationIndex, t.trackLabel.view(), arriving);
     if (trainInService(w, next)) {
         withdrawTrainset(w, t, arriving, next);
@@ -144,14 +144,14 @@ void turnRound(World& w, StationTrack& t, const TimetableRecord& arrived) {
 
 }  // namespace
 
-void scanTrackSections(World& w) {
+void scanTrackSections(TrafficRun w) {
     for (int i = 1; i <= trackSectionCount; ++i) {
-        if (w.layout.trackSections[i].occupyTime <= w.console.simTime) enterTrackSection(w, i);
-        if (w.layout.trackSections[i].freeTime <= w.console.simTime) clearTrackSection(w, i);
+        if (w.layout.trackSections[i].occupyTime <= w.now) enterTrackSection(w, i);
+        if (w.layout.trackSections[i].freeTime <= w.now) clearTrackSection(w, i);
     }
 }
 
-void enterTrackSection(World& w, int i) {
+void enterTrackSection(TrafficRun w, int i) {
     TrackSection& s = w.layout.trackSections[i];
     s.state = TrackSectionState::Occupied;
     drawTrackSection(w, i);
@@ -182,7 +182,7 @@ void enterTrackSection(World& w, int i) {
         if (isExitSignal(route.startId)) {
             if (int ti = stationTrackAtSignal(w, route.startId)) {
                 const StationTrack& t = w.layout.stationTracks[ti];
-                appendProtocolRecord(w, 'O', w.console.simTime, t.stationIndex, t.trackLabel.view(),
+                appendProtocolRecord(w, 'O', w.now, t.stationIndex, t.trackLabel.view(),
                                      route.trainNumber.view());
                 trainDeparted(w, t.stationIndex, route.trainNumber.view());
             }
@@ -198,7 +198,7 @@ void enterTrackSection(World& w, int i) {
     // lookup that STAVADLO.SAV carries shows the lowered speed, as saves always have.
     if (train->maxSpeed > stationSpeedLimit) train->maxSpeed = w.tt.lastLookup.maxSpeed = stationSpeedLimit;
     const int v = train->maxSpeed;
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     const bool last = k == 7 || path[k] == 0;
 
     if (!last) setOccupyTime(w.layout, w.layout.trackSections[path[k]], now + runningTime(s.length, v));
@@ -216,7 +216,7 @@ void enterTrackSection(World& w, int i) {
     if (!arrival) path[k - 1] = 0;
 }
 
-void clearTrackSection(World& w, int i) {
+void clearTrackSection(TrafficRun w, int i) {
     TrackSection& s = w.layout.trackSections[i];
     s.state = TrackSectionState::Free;
     drawTrackSection(w, i);

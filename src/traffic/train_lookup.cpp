@@ -2,7 +2,7 @@
 // the simulated day.
 #include <string>
 
-#include "console/world.h"
+#include "traffic/traffic_run.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr SimTime nightUntil = 108000;    // 03:00
 
 }  // namespace
 
-void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text) {
+void warnHeldTrain(TrafficRun w, std::string_view trainNumber, std::string_view text) {
     TrafficState& t = w.traffic;
     for (int i = 0; i < t.heldTrainCount; ++i)
         if (t.heldTrains[i] == trainNumber) return;
@@ -20,13 +20,13 @@ void warnHeldTrain(World& w, std::string_view trainNumber, std::string_view text
     w.messageBar().show(text);
 }
 
-void warnMissingStop(World& w, std::string_view trainNumber, int stationIndex) {
+void warnMissingStop(TrafficRun w, std::string_view trainNumber, int stationIndex) {
     const std::string n(trainNumber);
     const char* code = stationText(stationCodes, stationIndex);
     warnHeldTrain(w, n, "Vlak " + n + " nema v GVD zastavku v stanici " + code + ".");
 }
 
-std::optional<TimetableRecord> lookUpRunnableTrain(World& w, std::string_view trainNumber) {
+std::optional<TimetableRecord> lookUpRunnableTrain(TrafficRun w, std::string_view trainNumber) {
     const std::string n(trainNumber);
     std::optional<TimetableRecord> r = findTimetable(w, n);
     if (!r) {
@@ -40,8 +40,8 @@ std::optional<TimetableRecord> lookUpRunnableTrain(World& w, std::string_view tr
     return r;
 }
 
-SimTime datedMinute(const World& w, int minute) {
-    const SimTime now = w.console.simTime;
+SimTime datedMinute(TrafficView w, int minute) {
+    const SimTime now = w.now;
     const SimTime dayStart = now / tenthsPerDay * tenthsPerDay;
     const SimTime timeOfDay = now - dayStart;
     const SimTime m = SimTime(minute) * tenthsPerMinute;

@@ -51,6 +51,11 @@ public:
     }
 
     World& w() { return w_; }
+    // Places the plan's sets as start-up does for the rig's start date and hour.
+    void placeTrainsets() {
+        const ConsoleState& c = w_.console;
+        ::placeTrainsets(w_, c.simDay, c.simMonth, c.simYear, c.startHour);
+    }
     const StationTrack& track(int element) { return w_.layout.stationTracks[findStationTrack(w_.layout, element)]; }
 
 private:

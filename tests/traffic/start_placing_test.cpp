@@ -16,13 +16,13 @@ namespace {
 
 TEST(PlaceTrainsets, SixOClockDependsOn8005) {
     PlanRig summer("six-summer", 10, 6, 2001, 6);
-    placeTrainsets(summer.w());
+    summer.placeTrainsets();
     EXPECT_EQ(summer.track(148).trainNumber.view(), "8005");
     EXPECT_EQ(summer.track(148).departureState, 'D');
     EXPECT_EQ(summer.w().layout.trackSections[summer.track(148).section].state, TrackSectionState::Occupied);
 
     PlanRig may("six-may", 1, 5, 2002, 6);
-    placeTrainsets(may.w());
+    may.placeTrainsets();
     EXPECT_TRUE(may.track(148).trainNumber.empty());
     EXPECT_EQ(may.w().layout.trackSections[may.track(148).section].state, TrackSectionState::Free);
 }
@@ -30,7 +30,7 @@ TEST(PlaceTrainsets, SixOClockDependsOn8005) {
 TEST(PlaceTrainsets, SevenOClockWithout8107Puts8157OnOj2) {
     PlanRig rig("seven", 10, 6, 2001, 7);  // a Sunday: 8107 does not run
     ASSERT_FALSE(runsOn("8107", {10, 6, 2001}));
-    placeTrainsets(rig.w());
+    rig.placeTrainsets();
     EXPECT_EQ(rig.track(139).trainNumber.view(), "8157");
     EXPECT_TRUE(rig.track(135).trainNumber.empty());
 }
@@ -74,7 +74,7 @@ TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
     for (const Case& c : cases) {
         PlanRig rig(std::string("replaced-") + std::to_string(c.hour) + (c.placed ? c.placed : "none"), 10, 6, 2001, c.hour);
         rig.timetable(c.timetable);
-        placeTrainsets(rig.w());
+        rig.placeTrainsets();
         EXPECT_EQ(rig.track(c.hour == 15 ? 108 : 130).trainNumber.view(), c.hour == 15 ? "N8119" : "N8124") << c.what;
         std::vector<std::string> recorded;
         for (const ProtocolEvent& p : readProtocol(rig.w())) recorded.push_back(p.train);
@@ -93,7 +93,7 @@ TEST(PlaceTrainsets, AReplacedRecordsSetStandsWhereItsTimetableHasIt) {
 
 TEST(PlaceTrainsets, ProtocolRecordsCarryTheStationNumbersOfThePlanElements) {
     PlanRig rig("protocol", 10, 6, 2001, 6);
-    placeTrainsets(rig.w());
+    rig.placeTrainsets();
     const std::vector<ProtocolEvent> got = readProtocol(rig.w());
     // Hour 6 on 10.06.2001, in plan order.
     const std::vector<std::pair<std::string, int>> expected = {
@@ -123,7 +123,7 @@ TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
     passing.departureTime[2] = passMark;
     passing.arrivalTime[2] = passMark;
     rig.timetable({passing});
-    placeTrainsets(rig.w());
+    rig.placeTrainsets();
     EXPECT_EQ(rig.track(129).trainNumber.view(), "8102");
     EXPECT_EQ(rig.track(129).departureState, 'A');
     EXPECT_EQ(rig.track(101).departureState, 'D');  // 8160: not in this timetable
@@ -131,7 +131,7 @@ TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
 
 TEST(Circulation, TheDateStaysTheStartDateAfterMidnight) {
     PlanRig rig("midnight", 16, 9, 2001, 23);
-    placeTrainsets(rig.w());
+    rig.placeTrainsets();
     rig.w().console.simTime += tenthsPerDay;  // the clock has passed midnight into 17.09.
     rig.w().console.simDay = 17;
     EXPECT_TRUE(runsToday(rig.w().tt, "8005"));
