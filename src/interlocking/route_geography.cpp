@@ -77,13 +77,16 @@ int nextStationAfter(const TimetableRecord& r, int station) {
     return (k < 7 && r.stopStation[k + 1] != 0) ? r.stopStation[k + 1] : 0;
 }
 
+std::array<int, 2> leavingSignals(const StationTrack& t, char direction, int originStation, int destinationStation) {
+    std::array<int, 2> signals = {direction == 'P' ? t.exitSignalP : t.exitSignalL, 0};
+    if (direction == 'L' && originStation == 8 && destinationStation == 9) signals[1] = t.exitSignalP;
+    if (direction == 'P' && originStation == 9 && destinationStation == 8) signals[1] = t.exitSignalL;
+    return signals;
+}
+
 const RouteGeography* exitTowards(InterlockingRun w, const StationTrack& t, const TimetableRecord& r, int toStation) {
-    // A train leaves by its direction's exit signal; the cog trains between OJ and KO also by the other.
-    int signals[2] = {r.direction == 'P' ? t.exitSignalP : t.exitSignalL, 0};
-    if (r.direction == 'L' && r.originStation == 8 && r.destinationStation == 9) signals[1] = t.exitSignalP;
-    if (r.direction == 'P' && r.originStation == 9 && r.destinationStation == 8) signals[1] = t.exitSignalL;
     const RouteAtlas& a = routeAtlas(w);
-    for (int e : signals) {
+    for (int e : leavingSignals(t, r.direction, r.originStation, r.destinationStation)) {
         if (e == 0) continue;
         for (uint16_t i : a.from[e])
             if (a.routes[i].toStation == toStation) return &a.routes[i];

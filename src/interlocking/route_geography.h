@@ -4,6 +4,7 @@
 // sequence uses it to tell a train that has no way out of its track.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,10 @@ int lineChainEnd(InterlockingView w, int k, bool towardsP);
 
 // The station a train standing or arriving at `station` runs to next; 0 when it ends there.
 int nextStationAfter(const TimetableRecord& r, int station);
+
+// The exit signals of track t that a train of the direction may leave by, 0 where there is
+// none: its direction's, and for the cog trains between OJ and KO also the other one.
+std::array<int, 2> leavingSignals(const StationTrack& t, char direction, int originStation, int destinationStation);
 
 // The exit route by which the train of record r can leave track t towards `toStation`.
 const RouteGeography* exitTowards(InterlockingRun w, const StationTrack& t, const TimetableRecord& r, int toStation);

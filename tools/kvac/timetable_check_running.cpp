@@ -4,8 +4,10 @@
 // the day from midnight needs of the same sums (when a train's entry route holds a track, and
 // how long its tail takes to leave one) is here too.
 #include <algorithm>
+#include <array>
 
 #include "kvac/timetable_checks.h"
+#include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "traffic/depot_tables.h"
 #include "traffic/traffic.h"
@@ -115,12 +117,11 @@ void checkDirectionsAndRunningTimes(TimetableCheck& c) {
             if (!isDepot(from)) {
                 for (int i : c.platformTracks(from)) {
                     const StationTrack& st = c.in.layout->stationTracks[i];
+                    const std::array<int, 2> may = leavingSignals(st, t.direction, o, de);
                     for (int g : {int(st.exitSignalL), int(st.exitSignalP)}) {
                         if (c.exitRoutes(g, ll->line).empty()) continue;
-                        const bool leaves = (t.direction == 'L' && g == st.exitSignalL) ||
-                                            (t.direction == 'L' && o == stationOJ && de == stationKO && g == st.exitSignalP) ||
-                                            (t.direction == 'P' && g == st.exitSignalP) ||
-                                            (t.direction == 'P' && o == stationKO && de == stationOJ && g == st.exitSignalL);
+                        // A departure leaves only by these (never by a 0, which has no exit routes).
+                        const bool leaves = g == may[0] || g == may[1];
                         const Signal* sg = c.signal(g);
                         if (!leaves)
                             c.error(t.number + " runs '" + std::string(1, t.direction) + "' and never leaves track " +
