@@ -26,7 +26,7 @@ void aim(TrafficRun w, int depot, int entry) {
     }
     d.nextDepotRun = uint8_t(entry);
     // A run is due on the day it belongs to, so after a wrap the next day's runs keep their times.
-    d.depotRunDue = d.depotRunDay * 1440 + c.schedule[entry - 1].minute;
+    d.depotRunDue = d.depotRunDay * minutesPerDay + c.schedule[entry - 1].minute;
     d.depotRunTrain = c.schedule[entry - 1].trainNumber;
 }
 
@@ -60,7 +60,7 @@ void placeBroughtSet(TrafficRun w, const DepotScheduleEntry& e, int32_t startMin
 
 void initDepotRuns(TrafficRun w) {
     const int32_t minute = w.now / tenthsPerMinute;
-    const int32_t ofDay = minute % 1440;
+    const int32_t ofDay = minute % minutesPerDay;
     for (int depot = 0; depot < depotCount; ++depot) {
         const DepotConstants& c = depots[depot];
         DepotState& d = w.traffic.depots[depot];
@@ -77,7 +77,7 @@ void initDepotRuns(TrafficRun w) {
             placeBroughtSet(w, c.schedule[e], ofDay);
             ++next;
         }
-        d.depotRunDay = minute / 1440;
+        d.depotRunDay = minute / minutesPerDay;
         d.depotPromptOpen = false;
         aim(w, depot, next);
     }

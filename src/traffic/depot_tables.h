@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-inline constexpr int depotCount = 2;  // 0 dLH, 1 dKO
+inline constexpr int depotCount = 2;
+inline constexpr int depotLH = 0;  // dLH, the index into depots
+inline constexpr int depotKO = 1;  // dKO
 
 // The number of a train on a depot line is written at the station end section's first point,
 // within this many pixels to the right of it, on the depot's track.

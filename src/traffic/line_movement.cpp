@@ -33,11 +33,9 @@ SimTime postponed(SimTime t, SimTime by) {
 }  // namespace
 
 void drawDepotLineLabels(TrafficRun w) {
-    const int sections[2] = {21, 23};
-    const int lines[2] = {9, 10};
-    for (int n = 0; n < 2; ++n) {
-        const LineSection& s = w.layout.lineSections[sections[n]];
-        if (s.trainNumber.empty() || w.ilk.lineDirections[lines[n]] != 'L') continue;
+    for (const DepotConstants& depot : depots) {
+        const LineSection& s = w.layout.lineSections[depot.stationEndSection];
+        if (s.trainNumber.empty() || w.ilk.lineDirections[depot.line] != 'L') continue;
         const int len = s.trainNumber.length;
         Graphics& g = w.gfx();
         w.pc->hidePointer();
@@ -118,7 +116,8 @@ void enterLineSection(TrafficRun w, int i) {
 
 void clearLineSection(TrafficRun w, int i) {
     LineSection& s = w.layout.lineSections[i];
-    if (i == 21 || i == 23) {
+    const bool depotStationEnd = i == depots[depotLH].stationEndSection || i == depots[depotKO].stationEndSection;
+    if (depotStationEnd) {
         Graphics& g = w.gfx();
         w.pc->hidePointer();
         g.setFillStyle(EmptyFill, Black);
@@ -129,7 +128,7 @@ void clearLineSection(TrafficRun w, int i) {
     drawLineSection(w, i);
     // At LH the label's bar reaches over the first pixels of the depot end section, which
     // would stay blank until the next train ran onto it.
-    if (i == 21) drawLineSection(w, 22);
+    if (i == depots[depotLH].stationEndSection) drawLineSection(w, depots[depotLH].depotEndSection);
     setFreeTime(w.layout, s, idleTime);
     s.trainNumber.clear();
     clearWait(w, i);
