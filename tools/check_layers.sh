@@ -17,8 +17,6 @@ allowed=()
 # The files of the lower subsystems that still take the whole run's state (console/world.h,
 # which start-up assembles) instead of the state they use. The list is to shrink, never grow.
 reachingWorld=(
-    dispatcher/auto_dispatcher.cpp  # moved out of console/, the player acts through clicks on the whole run
-    exercise/exercise.cpp
 )
 for file in "${reachingWorld[@]}"; do allowed+=("$file:console/world.h"); done
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "dispatcher/auto_dispatcher.h"
+#include "dispatcher/dispatcher_run.h"
 #include "console/console.h"
 #include "console/train_graph_screen.h"
 #include "exercise/exercise.h"
+#include "exercise/exercise_run.h"
 #include "interlocking/interlocking.h"
 #include "interlocking/interlocking_run.h"
 #include "interlocking/route_geography.h"
@@ -39,6 +41,11 @@ struct World {
     operator TrafficRun() { return {pc, layout, ilk, atlas, tt, traffic, console.messages, console.simTime}; }
     operator TrafficView() const { return {layout, ilk, tt, traffic, console.simTime}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
+    operator DispatcherRun() {
+        return {*pc, layout, ilk, atlas, traffic, tt, autoDispatch, console.messages, console.simTime};
+    }
+    operator ExerciseRun() { return {*pc, layout, ilk, atlas, traffic, tt, exercise, console.messages, console.simTime}; }
+    operator ExerciseView() const { return {exercise, ilk}; }
     operator TimetableRun() {
         return {*pc, layout, tt, console.messages, console.simTime,
                 [this](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/world.h"
+#include "dispatcher/dispatcher_run.h"
 #include "interlocking/route_geography.h"
 #include "layout/diagram.h"
 #include "traffic/depot_tables.h"
@@ -28,7 +28,7 @@ constexpr SimTime lineClearing = 30 * tenthsPerSecond;   // from a train reachin
 constexpr SimTime depotEarly = tenthsPerMinute;          // how early a service train may reach the entry signal
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
-SignalState signalState(const World& w, int id) {
+SignalState signalState(DispatcherRun w, int id) {
     const int sig = findSignal(w.layout, id);
     return sig == 0 ? SignalState::None : w.layout.signals[sig].state;
 }
@@ -38,20 +38,20 @@ int lineOfExit(const RouteGeography& exit) {
     return k == 0 ? 0 : lineOfSection(k);
 }
 
-bool wasRefused(const World& w, const RouteDefinition& r) {
+bool wasRefused(DispatcherRun w, const RouteDefinition& r) {
     for (const RefusedRoute& f : w.autoDispatch.refused)
-        if (f.start == r.startId && f.end == r.endId && w.console.simTime < f.until) return true;
+        if (f.start == r.startId && f.end == r.endId && w.now < f.until) return true;
     return false;
 }
 
 // Clicked only when the interlocking would set it now, so that refused clicks stay rare.
-bool looksSettable(const World& w, const RouteGeography& r) {
+bool looksSettable(DispatcherRun w, const RouteGeography& r) {
     return !wasRefused(w, r.def) && routeSettable(w, r.def) == RouteRefusal::None;
 }
 
 // Two clicks, as the operator makes them. True when the start signal shows proceed afterwards;
 // a route the interlocking refused is left alone for a while.
-bool click(World& w, const RouteDefinition& r) {
+bool click(DispatcherRun w, const RouteDefinition& r) {
     InterlockingState& il = w.ilk;
     if (il.clickCount != 0 || il.selectedStart != 0) return false;  // a person is choosing a route
     const int start = r.startId, end = r.endId;
@@ -63,32 +63,32 @@ bool click(World& w, const RouteDefinition& r) {
     }
     if (signalState(w, start) == SignalState::Proceed) return true;
     auto& refused = w.autoDispatch.refused;
-    std::erase_if(refused, [&](const RefusedRoute& f) { return w.console.simTime >= f.until; });
-    refused.push_back({uint8_t(start), uint8_t(end), w.console.simTime + refusalPause});
+    std::erase_if(refused, [&](const RefusedRoute& f) { return w.now >= f.until; });
+    refused.push_back({uint8_t(start), uint8_t(end), w.now + refusalPause});
     return false;
 }
 
 // ---- reservations ----
 
-int reservedTrack(const World& w, std::string_view train) {
+int reservedTrack(DispatcherRun w, std::string_view train) {
     for (const Reservation& r : w.autoDispatch.reservations)
         if (r.train == train) return r.track;
     return 0;
 }
 
-bool reservedForOther(const World& w, int track, std::string_view train) {
+bool reservedForOther(DispatcherRun w, int track, std::string_view train) {
     for (const Reservation& r : w.autoDispatch.reservations)
         if (r.track == track && !(r.train == train)) return true;
     return false;
 }
 
-void reserve(World& w, int track, std::string_view train, int origin) {
+void reserve(DispatcherRun w, int track, std::string_view train, int origin) {
     auto& list = w.autoDispatch.reservations;
     std::erase_if(list, [&](const Reservation& r) { return r.train == train; });
-    list.push_back({track, TrainNumber(train), w.console.simTime, origin});
+    list.push_back({track, TrainNumber(train), w.now, origin});
 }
 
-bool runningOnTheWay(const World& w, std::string_view train) {
+bool runningOnTheWay(DispatcherRun w, std::string_view train) {
     for (int k = 1; k <= simulatedLineSections; ++k)
         if (w.layout.lineSections[k].state == LineSectionState::Occupied && w.layout.lineSections[k].trainNumber == train) return true;
     for (int j = 1; j <= setRouteSlots; ++j)
@@ -97,9 +97,9 @@ bool runningOnTheWay(const World& w, std::string_view train) {
 }
 
 // A reservation lasts while its train waits to leave where it was sent from or is on its way.
-void dropStaleReservations(World& w) {
+void dropStaleReservations(DispatcherRun w) {
     std::erase_if(w.autoDispatch.reservations, [&](const Reservation& r) {
-        if (w.console.simTime - r.since > reservationLifetime) return true;
+        if (w.now - r.since > reservationLifetime) return true;
         const bool waiting = r.origin != 0 && w.layout.stationTracks[r.origin].trainNumber == r.train.view();
         return !waiting && !runningOnTheWay(w, r.train.view());
     });
@@ -107,12 +107,12 @@ void dropStaleReservations(World& w) {
 
 // ---- the railway seen ahead ----
 
-bool trackFree(const World& w, int ti) {
+bool trackFree(DispatcherRun w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
     return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == TrackSectionState::Free;
 }
 
-bool lookUp(World& w, std::string_view train, TimetableRecord* out) {
+bool lookUp(DispatcherRun w, std::string_view train, TimetableRecord* out) {
     const std::optional<TimetableRecord> r = findTimetable(w, train);
     if (!r) return false;
     *out = *r;
@@ -121,8 +121,8 @@ bool lookUp(World& w, std::string_view train, TimetableRecord* out) {
 
 // When the train standing on track t may leave: now once it is ready, else right after its
 // departure time; idleTime when it has none.
-SimTime readyAt(const World& w, const StationTrack& t) {
-    const SimTime now = w.console.simTime;
+SimTime readyAt(DispatcherRun w, const StationTrack& t) {
+    const SimTime now = w.now;
     if (t.departureState == 'A') return now;
     if (t.departureTime == idleTime) return idleTime;
     return std::max(now, t.departureTime + 1);
@@ -131,7 +131,7 @@ SimTime readyAt(const World& w, const StationTrack& t) {
 // When the train of record r, ready on track t at `ready` and leaving by `exit`, has its head
 // enter the last line section before the far station's entry signal: its entry route must be
 // set by then, or it is held there.
-SimTime entryDue(const World& w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
+SimTime entryDue(DispatcherRun w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
                  SimTime ready) {
     SimTime last = 0;
     const SimTime line =
@@ -141,7 +141,7 @@ SimTime entryDue(const World& w, const StationTrack& t, const RouteGeography& ex
 
 // How well track ti suits a train arriving with record r: 2 when the train (or, at its
 // destination, the next train of its trainset) can leave from there towards where it goes.
-int suitability(World& w, int ti, const TimetableRecord& r) {
+int suitability(DispatcherRun w, int ti, const TimetableRecord& r) {
     const StationTrack& t = w.layout.stationTracks[ti];
     if (t.stationIndex != r.destinationStation) {
         const int next = nextStationAfter(r, t.stationIndex);
@@ -162,16 +162,16 @@ struct Room {
     int score = 0;
 };
 
-std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth);
+std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r, int line, SimTime by, int depth);
 
 // When the opposing trains on `line` will have come in at the station of track `except`, so
 // that a train there can leave over it in direction d; idleTime when one of them has no other
 // track to go to there.
-SimTime lineFreeFor(World& w, int line, char d, int except) {
+SimTime lineFreeFor(DispatcherRun w, int line, char d, int except) {
     const char flag = w.ilk.lineDirections[line];
-    if (flag == '0' || flag == d) return w.console.simTime;
+    if (flag == '0' || flag == d) return w.now;
     const int station = w.layout.stationTracks[except].stationIndex;
-    SimTime free = w.console.simTime;
+    SimTime free = w.now;
     for (int k = 1; k <= simulatedLineSections; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         if (lineOfSection(k) != line || s.state == LineSectionState::Free) continue;
@@ -181,7 +181,7 @@ SimTime lineFreeFor(World& w, int line, char d, int except) {
         if (signal <= 200 || routeAtlas(w).entrySignalStation[signal] != station) return idleTime;
         const int kept = reservedTrack(w, r.trainNumber.view());
         if (kept == 0 || kept == except) return idleTime;
-        free = std::max(free, w.console.simTime + lineRunTime(w, k, flag, r.maxSpeed) + lineClearing);
+        free = std::max(free, w.now + lineRunTime(w, k, flag, r.maxSpeed) + lineClearing);
     }
     return free;
 }
@@ -190,8 +190,8 @@ SimTime lineFreeFor(World& w, int line, char d, int except) {
 // for a standing train that leaves by its time over another line, towards a station that will
 // have room for it, when its tail will have cleared the track; idleTime when that cannot be
 // foreseen.
-SimTime freeFrom(World& w, int ti, int line, int depth) {
-    if (trackFree(w, ti)) return w.console.simTime;
+SimTime freeFrom(DispatcherRun w, int ti, int line, int depth) {
+    if (trackFree(w, ti)) return w.now;
     const StationTrack t = w.layout.stationTracks[ti];
     TimetableRecord r;
     if (t.trainNumber.empty() || !lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) return idleTime;
@@ -214,7 +214,7 @@ SimTime freeFrom(World& w, int ti, int line, int depth) {
 // The tracks at the far end of entry signal `signal` that train r coming in over `line` may
 // take and that are free by `by`, the best first: its own reserved track, then tracks it can
 // leave from towards where it goes, then those free now. At depth 0 only tracks free now count.
-std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
+std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
     const TimetableRecord rec = r;  // looking ahead looks other trains up
     const int kept = reservedTrack(w, rec.trainNumber.view());
     std::vector<Room> rooms;
@@ -226,7 +226,7 @@ std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int li
         if (ti == 0 || w.layout.stationTracks[ti].trackKind != 'D') continue;
         if (reservedForOther(w, ti, rec.trainNumber.view())) continue;
         const bool freeNow = trackFree(w, ti);
-        const SimTime freeAt = freeNow ? w.console.simTime : depth > 0 ? freeFrom(w, ti, line, depth - 1) : idleTime;
+        const SimTime freeAt = freeNow ? w.now : depth > 0 ? freeFrom(w, ti, line, depth - 1) : idleTime;
         if (freeAt > by) continue;
         rooms.push_back({&p, ti, freeAt, suitability(w, ti, rec) * 2 + (ti == kept ? 5 : 0) + (freeNow ? 1 : 0)});
     }
@@ -238,7 +238,7 @@ std::vector<Room> roomsAt(World& w, int signal, const TimetableRecord& r, int li
 
 // ---- the three jobs ----
 
-void bringInApproachingTrains(World& w) {
+void bringInApproachingTrains(DispatcherRun w) {
     for (int k = 1; k <= simulatedLineSections; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) continue;
@@ -250,7 +250,7 @@ void bringInApproachingTrains(World& w) {
         TimetableRecord r;
         if (!lookUp(w, s.trainNumber.view(), &r)) continue;
         // Every free track in turn: the interlocking may refuse one that looked settable.
-        for (const Room& room : roomsAt(w, signal, r, line, w.console.simTime, 0)) {
+        for (const Room& room : roomsAt(w, signal, r, line, w.now, 0)) {
             if (!looksSettable(w, *room.entry)) continue;
             if (click(w, room.entry->def)) {
                 reserve(w, room.track, r.trainNumber.view(), 0);
@@ -262,7 +262,7 @@ void bringInApproachingTrains(World& w) {
 
 // A service train is let out when it would reach the station about on time and a track there
 // will be free for it, one that no timetabled train was sent for; until then the prompt waits.
-void answerDepotPrompts(World& w) {
+void answerDepotPrompts(DispatcherRun w) {
     for (int depot = 0; depot < depotCount; ++depot) {
         const DepotState& d = w.traffic.depots[depot];
         if (!d.depotPromptOpen) continue;
@@ -272,13 +272,13 @@ void answerDepotPrompts(World& w) {
         if (signal <= 200) continue;
         TimetableRecord r;
         // The depot line's run up to the station end section, where the entry route is due.
-        const SimTime due = w.console.simTime + depotLineRunTime;
+        const SimTime due = w.now + depotLineRunTime;
         if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
             if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < minutesPerDay) {
                 // Not sooner than needed: an early service train holds a track that others need.
                 const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
                 const SimTime arrival = datedMinute(w, r.arrivalTime[m]);
-                if (atSignal < arrival - depotEarly && arrival - w.console.simTime < tenthsPerDay / 2) continue;
+                if (atSignal < arrival - depotEarly && arrival - w.now < tenthsPerDay / 2) continue;
             }
         } else {
             r = TimetableRecord{};
@@ -292,7 +292,7 @@ void answerDepotPrompts(World& w) {
     }
 }
 
-void sendOffStandingTrains(World& w) {
+void sendOffStandingTrains(DispatcherRun w) {
     for (int ti = 1; ti <= stationTrackCount; ++ti) {
         const StationTrack& t = w.layout.stationTracks[ti];
         if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) continue;
@@ -319,7 +319,7 @@ void sendOffStandingTrains(World& w) {
 
 }  // namespace
 
-SimTime routeRunTime(const World& w, const RouteDefinition& r, int speed, bool throughLast) {
+SimTime routeRunTime(DispatcherRun w, const RouteDefinition& r, int speed, bool throughLast) {
     const int v = std::min(speed, stationSpeedLimit);
     SimTime t = 0;
     for (int i = 0; i < 7 && r.pathSections[i] != 0 && r.pathSections[i] <= trackSectionCount; ++i) {
@@ -330,7 +330,7 @@ SimTime routeRunTime(const World& w, const RouteDefinition& r, int speed, bool t
     return t;
 }
 
-SimTime lineRunTime(const World& w, int k, char d, int speed, SimTime* last) {
+SimTime lineRunTime(DispatcherRun w, int k, char d, int speed, SimTime* last) {
     SimTime t = 0, one = 0;
     for (int guard = 0; guard < simulatedLineSections && 1 <= k && k <= simulatedLineSections; ++guard) {
         const LineSection& s = w.layout.lineSections[k];
@@ -342,14 +342,14 @@ SimTime lineRunTime(const World& w, int k, char d, int speed, SimTime* last) {
     return t;
 }
 
-SimTime pullOutTime(const World& w, const StationTrack& t) {
+SimTime pullOutTime(DispatcherRun w, const StationTrack& t) {
     return runningTime(w.layout.trackSections[t.section].length, stationSpeedLimit);
 }
 
-void autoDispatch(World& w) {
+void autoDispatch(DispatcherRun w) {
     AutoDispatchState& a = w.autoDispatch;
-    if (!a.enabled || w.console.simTime < a.nextLook) return;
-    a.nextLook = w.console.simTime + lookInterval;
+    if (!a.enabled || w.now < a.nextLook) return;
+    a.nextLook = w.now + lookInterval;
     dropStaleReservations(w);
     bringInApproachingTrains(w);
     answerDepotPrompts(w);

@@ -9,7 +9,7 @@
 #include "common/types.h"
 #include "interlocking/interlocking.h"
 
-struct World;
+struct DispatcherRun;
 struct StationTrack;
 struct RouteGeography;
 
@@ -35,15 +35,15 @@ struct AutoDispatchState {
 };
 
 // Called once per main-loop pass after the depot prompts; acts at most every few simulated seconds.
-void autoDispatch(World& w);
+void autoDispatch(DispatcherRun w);
 
 // Running times by the movement code's rule where nothing holds the train, in tenths: what
 // the dispatcher plans with, and what the punctuality report measures waits against.
 // Along a route from its head entering the first section: to the line beyond for an exit
 // route (throughLast), to the head entering the last section (the arrival) for an entry route.
-SimTime routeRunTime(const World& w, const RouteDefinition& r, int speed, bool throughLast);
+SimTime routeRunTime(DispatcherRun w, const RouteDefinition& r, int speed, bool throughLast);
 // Over the line from line section k, running in direction d, up to the head reaching the entry
 // signal at its end; the time in the last section goes to *last when given.
-SimTime lineRunTime(const World& w, int k, char d, int speed, SimTime* last = nullptr);
+SimTime lineRunTime(DispatcherRun w, int k, char d, int speed, SimTime* last = nullptr);
 // From a standing train's stage 'A' to its head entering the exit route: the pull-out.
-SimTime pullOutTime(const World& w, const StationTrack& t);
+SimTime pullOutTime(DispatcherRun w, const StationTrack& t);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/world.h"
 #include "exercise/exercise.h"
+#include "exercise/exercise_run.h"
 #include "layout/diagram.h"
 
 namespace {
@@ -21,11 +21,11 @@ std::string clockText(SimTime t) {
     return s;
 }
 
-void log(World& w, const std::string& line) {
-    w.files().appendLine(exerciseLogName, clockText(w.console.simTime) + " " + line);
+void log(ExerciseRun w, const std::string& line) {
+    w.files().appendLine(exerciseLogName, clockText(w.now) + " " + line);
 }
 
-void logEvent(World& w, std::size_t i, const char* word, const std::string& text) {
+void logEvent(ExerciseRun w, std::size_t i, const char* word, const std::string& text) {
     log(w, "#" + std::to_string(i + 1) + " " + word + " " + text);
 }
 
@@ -58,7 +58,7 @@ std::string linePlace(int l) {
 
 // A line is closed as a whole and only while nothing runs on it or is bound for it: a train
 // on a closed section would be held nowhere and lost.
-bool lineEmpty(const World& w, int l) {
+bool lineEmpty(ExerciseRun w, int l) {
     if (w.ilk.lineDirections[l] != '0' || lineHeldByReleaseDelay(w, l)) return false;
     bool empty = true;
     forLineSections(l, [&](int k) {
@@ -67,14 +67,14 @@ bool lineEmpty(const World& w, int l) {
     return empty;
 }
 
-void journalLine(World& w, const std::string& place, const char* ending) {
-    const SimTime now = w.console.simTime;
+void journalLine(ExerciseRun w, const std::string& place, const char* ending) {
+    const SimTime now = w.now;
     char time[8];
     std::snprintf(time, sizeof time, "%02d:%02d", int(now / 36000 % 24), int(now / 600 % 60));
     w.files().appendLine("DENIK.TXT", std::string(time) + " " + place + ending);
 }
 
-void setLineClosed(World& w, int l, bool closed) {
+void setLineClosed(ExerciseRun w, int l, bool closed) {
     forLineSections(l, [&](int k) {
         setLineState(w.layout, w.layout.lineSections[k], closed ? LineSectionState::Closed : LineSectionState::Free);
         drawLineSection(w, k);
@@ -84,7 +84,7 @@ void setLineClosed(World& w, int l, bool closed) {
     journalLine(w, place, closed ? " zaciatok vyluky" : " koniec vyluky");
 }
 
-std::string signalPlace(World& w, int signal) {
+std::string signalPlace(ExerciseRun w, int signal) {
     const int station = stationOfSignal(w, signal);
     std::string s = "navestidlo " + std::to_string(signal);
     if (station >= 1 && station <= 9) s += std::string(" v zst. ") + stationNames[station];
@@ -93,7 +93,7 @@ std::string signalPlace(World& w, int signal) {
 
 // The held departure: the train leaves no earlier than its timetable's departure here plus the
 // minutes. True once it has been applied, or can no longer be.
-bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
+bool holdDeparture(ExerciseRun w, std::size_t i, const ExerciseEvent& e) {
     int t = 0;
     for (int k = 1; k <= stationTrackCount && t == 0; ++k) {
         const StationTrack& s = w.layout.stationTracks[k];
@@ -103,7 +103,7 @@ bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
     }
     if (t == 0) return false;  // not there yet
     StationTrack& track = w.layout.stationTracks[t];
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     const std::string who = "vlak " + e.train + " v zst. " + stationNames[e.station];
     // A train whose tail time runs has been started already.
     if (w.layout.trackSections[track.section].freeTime != idleTime) {
@@ -134,7 +134,7 @@ bool holdDeparture(World& w, std::size_t i, const ExerciseEvent& e) {
 }
 
 // The depot's run is offered `minutes` later. True once applied or too late.
-bool delayDepotRun(World& w, std::size_t i, const ExerciseEvent& e) {
+bool delayDepotRun(ExerciseRun w, std::size_t i, const ExerciseEvent& e) {
     DepotState& d = w.traffic.depots[e.depot];
     const char* code = e.depot == 0 ? "dLH" : "dKO";
     if (!e.train.empty() && !(d.depotRunTrain == e.train)) return false;  // an earlier run first
@@ -149,11 +149,11 @@ bool delayDepotRun(World& w, std::size_t i, const ExerciseEvent& e) {
     return true;
 }
 
-void act(World& w, std::size_t i) {
+void act(ExerciseRun w, std::size_t i) {
     ExerciseState& x = w.exercise;
     const ExerciseEvent& e = x.exercise.events[i];
     uint8_t& stage = x.stage[i];
-    const SimTime now = w.console.simTime;
+    const SimTime now = w.now;
     if (stage == EventDone || (stage == EventWaiting && now < e.at)) return;
     const bool first = stage == EventWaiting;
     if (first) stage = EventPending;
@@ -190,7 +190,7 @@ void act(World& w, std::size_t i) {
 
     case ExerciseEvent::CloseTrack: {
         const int t = trackOf(w.layout, e);
-        const std::string place = exercisePlace(w, e);
+        const std::string place = exercisePlace(e);
         if (t == 0) {
             logEvent(w, i, "ZMESKANE", place + ": taka kolaj nie je");
             stage = EventDone;
@@ -215,7 +215,7 @@ void act(World& w, std::size_t i) {
     }
 
     case ExerciseEvent::CloseLine: {
-        const std::string place = exercisePlace(w, e);
+        const std::string place = exercisePlace(e);
         if (stage == EventPending) {
             if (lineEmpty(w, e.lineNumber)) {
                 setLineClosed(w, e.lineNumber, true);
@@ -278,16 +278,15 @@ bool checkExercisePlaces(const Exercise& x, const LayoutTables& layout, std::vec
     return errors.size() == before;
 }
 
-std::string exercisePlace(const World& w, const ExerciseEvent& e) {
+std::string exercisePlace(const ExerciseEvent& e) {
     if (e.kind == ExerciseEvent::CloseLine) {
         std::string p = linePlace(e.lineNumber);
         return p.substr(0, p.size() - 2);
     }
-    (void)w;
     return std::string(stationText(stationNamesUpper, e.station)) + ", kolaj " + e.track;
 }
 
-void startExercise(World& w, const Exercise& exercise, std::string_view fileName) {
+void startExercise(ExerciseRun w, const Exercise& exercise, std::string_view fileName) {
     ExerciseState& x = w.exercise;
     x.active = true;
     x.exercise = exercise;
@@ -304,7 +303,7 @@ void startExercise(World& w, const Exercise& exercise, std::string_view fileName
     f.appendLine(exerciseLogName, "-------------------------------------");
 }
 
-SimTime exerciseDue(const World& w) {
+SimTime exerciseDue(ExerciseView w) {
     const ExerciseState& x = w.exercise;
     if (!x.active) return w.ilk.refusals.empty() ? idleTime : 0;
     if (!w.ilk.refusals.empty()) return 0;
@@ -321,7 +320,7 @@ SimTime exerciseDue(const World& w) {
     return due;
 }
 
-void runExercise(World& w) {
+void runExercise(ExerciseRun w) {
     ExerciseState& x = w.exercise;
     if (!x.active) {
         w.ilk.refusals.clear();

@@ -12,7 +12,8 @@
 
 #include "common/types.h"
 
-struct World;
+struct ExerciseRun;
+struct ExerciseView;
 
 // The instructor's log, in the working directory beside PROTOKOL.DAT and DENIK.TXT.
 inline constexpr const char* exerciseLogName = "CVICENIE.LOG";
@@ -76,12 +77,12 @@ struct ExerciseState {
 
 // Start-up: takes the exercise for this run and writes the log's heading. The date, hour and
 // speed are the caller's to apply.
-void startExercise(World& w, const Exercise& exercise, std::string_view fileName);
+void startExercise(ExerciseRun w, const Exercise& exercise, std::string_view fileName);
 // Once per main-loop pass, after the clock: lets every event whose time has come act, and
 // writes to the log what the interlocking refused since the last pass.
-void runExercise(World& w);
+void runExercise(ExerciseRun w);
 // When runExercise next has anything to do: an event's time or end, or now (0) while an event
 // waits for the railway or a refusal waits for the log; idleTime without an exercise.
-SimTime exerciseDue(const World& w);
+SimTime exerciseDue(ExerciseView w);
 // The text the log shows for the station track or line of an event ("BIELY JEDLINEC, kolaj 2").
-std::string exercisePlace(const World& w, const ExerciseEvent& e);
+std::string exercisePlace(const ExerciseEvent& e);
