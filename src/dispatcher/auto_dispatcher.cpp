@@ -287,8 +287,9 @@ void answerDepotPrompts(DispatcherRun w) {
         const std::vector<Room> rooms = roomsAt(w, signal, r, c.line, due + lookInterval, foresight);
         if (rooms.empty()) continue;
         // A click in the middle of the prompt box's "ANO".
-        serveDepotPrompt(w, depot, true, c.promptX + 37, c.promptY + 32);
-        if (!w.traffic.depots[depot].depotPromptOpen) reserve(w, rooms.front().track, r.trainNumber.view(), 0);
+        // False when the prompt went instead, its line taken meanwhile: no service train left.
+        if (serveDepotPrompt(w, depot, true, c.promptX + 37, c.promptY + 32))
+            reserve(w, rooms.front().track, r.trainNumber.view(), 0);
     }
 }
 

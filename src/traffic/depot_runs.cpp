@@ -97,7 +97,8 @@ bool lineReady(TrafficView w, int depot) {
 
 SimTime depotPromptDue(TrafficView w, int depot) {
     const DepotState& d = w.traffic.depots[depot];
-    if (d.depotPromptOpen) return idleTime;
+    // An open prompt whose line has been taken is withdrawn at once.
+    if (d.depotPromptOpen) return lineReady(w, depot) ? idleTime : w.now;
     const int64_t due = int64_t(d.depotRunDue) * tenthsPerMinute;
     if (due > w.now) return due > idleTime ? idleTime : SimTime(due);
     // Due already: it waits for its line, which only the railway's own moves free.
@@ -110,6 +111,13 @@ bool serveDepotPrompt(TrafficRun w, int depot, bool leftClick, int x, int y) {
     LayoutTables& L = w.layout;
     const SimTime now = w.now;
 
+    // The line may be taken while the prompt stands, by an exit route that sends a train into
+    // the depot: "ANO" would then put the service train on the line against it. The prompt
+    // goes, and comes again once the line is free.
+    if (d.depotPromptOpen && !lineReady(w, depot)) {
+        erasePrompt(w, depot);
+        d.depotPromptOpen = false;
+    }
     if (!d.depotPromptOpen && now >= int64_t(d.depotRunDue) * tenthsPerMinute && lineReady(w, depot)) {
         showDepotPrompt(w, c.promptCode, d.depotRunTrain.view());
         d.depotPromptOpen = true;

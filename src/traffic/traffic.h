@@ -121,10 +121,12 @@ void buildBoard(TrafficRun w);
 void initDepotRuns(TrafficRun w);
 // The main loop's depot prompt step for depot 0 (dLH) or 1 (dKO): offers the depot's run when
 // it is due, and takes a left click at (x, y) on the open prompt's "ANO" or "NIE" as its answer.
-// True when it took the click, which is then used up.
+// True when it took the click, which is then used up. A prompt whose line has been taken
+// since it was offered is withdrawn, its click not taken.
 bool serveDepotPrompt(TrafficRun w, int depot, bool leftClick, int x, int y);
 // When that step next offers the depot's run: its time, or now when it is due and its line is
-// ready; idleTime while the prompt is open or the line is not ready.
+// ready; idleTime while the prompt is open or the line is not ready, now when an open
+// prompt's line has been taken.
 SimTime depotPromptDue(TrafficView w, int depot);
 void showDepotPrompt(TrafficRun w, std::string_view code, std::string_view trainNumber);
 void showDepotTrips(TrafficRun w, int depot, bool out);

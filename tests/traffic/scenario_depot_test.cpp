@@ -2,6 +2,7 @@
 // keys V and K over the depot symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -112,6 +113,49 @@ TEST(DepotScenario, YesRunsTheServiceTrainOverTheDepotLineOntoTheBoard) {
     EXPECT_EQ(boardLine, "Sv  1000 (03:42) dLH (LH)");
     // The next run of the schedule waits for its own minute.
     EXPECT_EQ(w.traffic.depots[0].depotRunTrain, "1002");
+}
+
+// The prompt for 1006 stands from 07:16 while 1003 waits on LH track 2 for the depot. Sending
+// 1003 in takes the depot line: the prompt goes, so that "ANO" cannot put 1006 on the line
+// against it, and 1006 is offered again once 1003 is in the depot.
+TEST(DepotScenario, ThePromptGoesWhileATrainRunsIntoTheDepotAndComesBackAfterIt) {
+    RailwayRun r("depot-taken", CalendarDate{2001, 6, 11}, 7);
+    World& w = r.w;
+    std::vector<Offer> offers[2];
+    std::vector<uint8_t> boxes[2];
+    watchOffers(r, offers, boxes);
+    const auto watch = r.onPass;
+    SimTime lineFree = 0;
+    bool taken = false;
+    std::string against;
+    r.onPass = [&] {
+        watch();
+        const LineSection &stationEnd = w.layout.lineSections[21], &depotEnd = w.layout.lineSections[22];
+        const bool in = stationEnd.trainNumber == "1003" || depotEnd.trainNumber == "1003";
+        if (in && (w.ilk.lineDirections[9] == 'L' || depotEnd.trainNumber == "1006")) against = "1006 sent out at " + std::to_string(w.console.simTime);
+        const bool free = stationEnd.state == LineSectionState::Free && depotEnd.state == LineSectionState::Free && w.ilk.lineDirections[9] == '0';
+        taken = taken || !free;
+        if (taken && free && lineFree == 0) lineFree = w.console.simTime;
+    };
+    r.until(at(7, 16, 30));
+    std::vector<uint8_t> standing, afterRoute;
+    r.call([&] { standing = screenArea(w.gfx(), 370, 190, 490, 235); });
+    r.setRoute(2, 105);
+    r.until(at(7, 17));
+    r.call([&] { afterRoute = screenArea(w.gfx(), 370, 190, 490, 235); });
+    r.click(lhYesX, answerY);
+    r.until(at(7, 40));
+    ASSERT_EQ(r.run(), 0);
+
+    EXPECT_EQ(standing, promptAsDrawn(r, "LH", "1006"));
+    EXPECT_EQ(std::count_if(afterRoute.begin(), afterRoute.end(), [](uint8_t c) { return c != Black; }), 0)
+        << "the prompt is still on screen";
+    EXPECT_EQ(against, "");
+    ASSERT_NE(lineFree, 0) << "1003 did not reach the depot";
+    ASSERT_EQ(offers[0].size(), 2u);
+    EXPECT_EQ(offers[0][0].train, "1006");
+    EXPECT_EQ(offers[0][1].train, "1006");
+    EXPECT_EQ(offers[0][1].time, lineFree);
 }
 
 TEST(DepotScenario, KeysVAndKOverTheDepotSymbolsListTheTrips) {
