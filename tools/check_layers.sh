@@ -12,13 +12,9 @@ cd "$root/src"
 # Lowest first.
 layers=(common platform messages layout timetable interlocking traffic dispatcher exercise console)
 
-# Known exceptions, each FILE:INCLUDE, until they are broken.
+# Known exceptions, each FILE:INCLUDE, until they are broken; none are left. No file below the
+# console includes console/world.h: each subsystem takes its own view of the run.
 allowed=()
-# The files of the lower subsystems that still take the whole run's state (console/world.h,
-# which start-up assembles) instead of the state they use. The list is to shrink, never grow.
-reachingWorld=(
-)
-for file in "${reachingWorld[@]}"; do allowed+=("$file:console/world.h"); done
 
 rank() {
     local i
