@@ -58,11 +58,16 @@ void redrawFromState(World& w) {
     drawLineDirections(w, w.ilk.lineDirections);
     for (int k = 1; k <= simulatedLineSections; ++k) drawLineTrainList(w, k, w.ilk.lineDirections);
     drawDepotLineLabels(w);
-    // The number of a train approaching on its entry route stands at the route's target.
+    // The number of a train approaching on its entry route stands at the route's target once
+    // the train has been handed to the route, which gave the route's first section its time;
+    // a route set before its train came up to the signal may hold a number not yet written.
     for (int i = 1; i <= setRouteSlots; ++i) {
         const SetRoute& r = w.ilk.setRoutes[i];
         if (!isEntrySignal(r.startId) || r.trainNumber.empty()) continue;
-        drawEntryTrainNumber(w, r.routeTarget, r.trainNumber.view());
+        const int first = r.pathSections[0];
+        const bool handed = first == 0 || L.trackSections[first].state == TrackSectionState::Occupied ||
+                            L.trackSections[first].occupyTime != idleTime;
+        if (handed) drawEntryTrainNumber(w, r.routeTarget, r.trainNumber.view());
     }
     for (char kind : {'A', 'C'}) {
         bool running = false;
