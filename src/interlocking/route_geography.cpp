@@ -77,10 +77,10 @@ int nextStationAfter(const TimetableRecord& r, int station) {
     return (k < 7 && r.stopStation[k + 1] != 0) ? r.stopStation[k + 1] : 0;
 }
 
-std::array<int, 2> leavingSignals(const StationTrack& t, char direction, int originStation, int destinationStation) {
-    std::array<int, 2> signals = {direction == 'P' ? t.exitSignalP : t.exitSignalL, 0};
-    if (direction == 'L' && originStation == 8 && destinationStation == 9) signals[1] = t.exitSignalP;
-    if (direction == 'P' && originStation == 9 && destinationStation == 8) signals[1] = t.exitSignalL;
+std::array<int, 2> leavingSignals(const StationTrack& t, Direction direction, int originStation, int destinationStation) {
+    std::array<int, 2> signals = {direction == Direction::P ? t.exitSignalP : t.exitSignalL, 0};
+    if (direction == Direction::L && originStation == 8 && destinationStation == 9) signals[1] = t.exitSignalP;
+    if (direction == Direction::P && originStation == 9 && destinationStation == 8) signals[1] = t.exitSignalL;
     return signals;
 }
 

@@ -41,7 +41,7 @@ int nextStationAfter(const TimetableRecord& r, int station);
 
 // The exit signals of track t that a train of the direction may leave by, 0 where there is
 // none: its direction's, and for the cog trains between OJ and KO also the other one.
-std::array<int, 2> leavingSignals(const StationTrack& t, char direction, int originStation, int destinationStation);
+std::array<int, 2> leavingSignals(const StationTrack& t, Direction direction, int originStation, int destinationStation);
 
 // The exit route by which the train of record r can leave track t towards `toStation`.
 const RouteGeography* exitTowards(InterlockingRun w, const StationTrack& t, const TimetableRecord& r, int toStation);

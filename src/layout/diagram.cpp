@@ -242,7 +242,7 @@ void drawSignal(DiagramView d, int index) {
     if (index < 1 || index > signalCount) return;
     const Signal& sig = d.layout.signals[index];
     SignalShape shape = signalShape(sig.elementId);
-    if (shape == SignalShape::None || (sig.direction != 'L' && sig.direction != 'P')) return;
+    if (shape == SignalShape::None || (sig.direction != Direction::L && sig.direction != Direction::P)) return;
     Graphics& g = d.gfx();
     PointerHidden hidden(*d.pc);
     g.setLineStyle(SolidLine);
@@ -250,7 +250,7 @@ void drawSignal(DiagramView d, int index) {
 
     if (shape == SignalShape::DotMark) {
         g.setColor(dotMarkColour);
-        if (sig.direction == 'L') {
+        if (sig.direction == Direction::L) {
             g.line(x + 3, y - 5, x + 3, y - 3);
             g.circle(x, y - 4, 1);
         } else {
@@ -260,7 +260,7 @@ void drawSignal(DiagramView d, int index) {
         return;
     }
 
-    bool pointsLeft = (sig.direction == 'L') == (shape == SignalShape::Triangle);
+    bool pointsLeft = (sig.direction == Direction::L) == (shape == SignalShape::Triangle);
     struct Segment { int x1, y1, x2, y2; };
     // The first three segments are the outline, the last two fill the inside.
     const Segment left[5] = {{x + 2, y - 3, x + 2, y + 3}, {x + 2, y - 3, x - 1, y}, {x - 1, y, x + 2, y + 3},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/direction.h"
 #include "common/types.h"
 
 class Platform;
@@ -89,7 +90,7 @@ enum class SignalState : char {
 
 struct Signal {
     uint8_t elementId = 0;
-    char direction = 0;  // 'L' or 'P'
+    Direction direction = Direction::None;
     SignalState state = SignalState::None;
     uint8_t section = 0; // TrackSection below id 200, LineSection above
     int16_t x = 0, y = 0;

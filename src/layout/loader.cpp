@@ -131,7 +131,7 @@ void checkSignal(Files& files, int n, const uint8_t* p, const Signal* earlier) {
     for (int i = 1; i < n; ++i)
         if (earlier[i].elementId == r.elementId)
             c.fault("elementId", std::to_string(r.elementId) + " is the id of record " + std::to_string(i) + " too");
-    c.letter("direction", r.direction, "LP");
+    c.letter("direction", letterOf(r.direction), "LP");
     c.letter("state", static_cast<char>(r.state), "SWVQP");
     // Station signals guard a track section, line signals a line section.
     if (station) c.range("section", r.section, 1, trackSectionCount);

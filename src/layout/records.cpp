@@ -97,7 +97,7 @@ LineSection decodeLineSection(const uint8_t* p) {
 
 void encodeSignal(const Signal& r, Bytes& out) {
     putU8(out, r.elementId);
-    putU8(out, ch(r.direction));
+    putU8(out, ch(letterOf(r.direction)));
     putU8(out, ch(static_cast<char>(r.state)));
     putU8(out, r.section);
     putI16(out, r.x);
@@ -107,7 +107,7 @@ void encodeSignal(const Signal& r, Bytes& out) {
 Signal decodeSignal(const uint8_t* p) {
     Signal r;
     r.elementId = p[0];
-    r.direction = chr(p[1]);
+    r.direction = static_cast<Direction>(chr(p[1]));
     r.state = static_cast<SignalState>(chr(p[2]));
     r.section = p[3];
     r.x = getI16(p + 4);

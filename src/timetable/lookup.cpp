@@ -40,9 +40,9 @@ std::string timetableRecordFault(const uint8_t* p) {
     if (p[4] > 6) return "trainNumber: length " + std::to_string(p[4]) + " exceeds 6 characters";
     if (std::string f = stationFault("originStation", r.originStation, 1); !f.empty()) return f;
     if (std::string f = stationFault("destinationStation", r.destinationStation, 1); !f.empty()) return f;
-    if (r.direction != 'L' && r.direction != 'P') {
-        const auto b = static_cast<unsigned char>(r.direction);
-        return "direction: " + (b > 32 && b < 127 ? "'" + std::string(1, r.direction) + "'" : "byte " + std::to_string(b)) +
+    if (r.direction != Direction::L && r.direction != Direction::P) {
+        const auto b = static_cast<unsigned char>(letterOf(r.direction));
+        return "direction: " + (b > 32 && b < 127 ? "'" + std::string(1, letterOf(r.direction)) + "'" : "byte " + std::to_string(b)) +
                " is neither 'L' nor 'P'";
     }
     if (r.maxSpeed < 1 || r.maxSpeed > fastestSpeed)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/direction.h"
 #include "common/types.h"
 #include "platform/files.h"
 
@@ -27,7 +28,7 @@ struct TimetableRecord {
     TrainNumber trainNumber;
     uint8_t originStation = 0;
     uint8_t destinationStation = 0;
-    char direction = 0;
+    Direction direction = Direction::None;
     int32_t maxSpeed = 0;
     int32_t trainLength = 0;
     uint8_t stopStation[8] = {};      // 1..7

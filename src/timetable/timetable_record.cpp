@@ -7,7 +7,7 @@ void encodeTimetable(const TimetableRecord& r, Bytes& out) {
     putString(out, r.trainNumber);
     putU8(out, r.originStation);
     putU8(out, r.destinationStation);
-    putU8(out, static_cast<uint8_t>(r.direction));
+    putU8(out, static_cast<uint8_t>(letterOf(r.direction)));
     putI32(out, r.maxSpeed);
     putI32(out, r.trainLength);
     for (int j = 1; j <= 7; ++j) putU8(out, r.stopStation[j]);
@@ -22,7 +22,7 @@ TimetableRecord decodeTimetable(const uint8_t* p) {
     r.trainNumber = getString<6>(p + 4);
     r.originStation = p[11];
     r.destinationStation = p[12];
-    r.direction = static_cast<char>(p[13]);
+    r.direction = static_cast<Direction>(static_cast<char>(p[13]));
     r.maxSpeed = getI32(p + 14);
     r.trainLength = getI32(p + 18);
     for (int j = 1; j <= 7; ++j) r.stopStation[j] = p[21 + j];

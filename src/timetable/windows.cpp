@@ -169,7 +169,7 @@ void trainWindow(TimetableRun w, int elementId, bool showDelay) {
 
     const TimetableRecord& r = *found;
     // The cog trains from KO towards OJ run leftwards on the diagram whatever their letter says.
-    bool leftwards = r.direction == 'L' ||
+    bool leftwards = r.direction == Direction::L ||
                      (r.originStation == 9 && (r.destinationStation == 8 || r.destinationStation == 11));
     const std::string arrow(1, char(leftwards ? 27 : 26));
     const std::string number = r.trainNumber.str();

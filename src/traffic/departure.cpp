@@ -46,11 +46,11 @@ void departIfRouteSet(TrafficRun w, StationTrack& t) {
     if (!train) return;
     const TimetableRecord& r = *train;
     int e = 0;
-    if (r.direction == 'L' && cleared(w, t.exitSignalL)) e = t.exitSignalL;
-    if (r.direction == 'L' && cleared(w, t.exitSignalP) && r.originStation == 8 && r.destinationStation == 9)
+    if (r.direction == Direction::L && cleared(w, t.exitSignalL)) e = t.exitSignalL;
+    if (r.direction == Direction::L && cleared(w, t.exitSignalP) && r.originStation == 8 && r.destinationStation == 9)
         e = t.exitSignalP;
-    if (r.direction == 'P' && cleared(w, t.exitSignalP)) e = t.exitSignalP;
-    if (r.direction == 'P' && cleared(w, t.exitSignalL) && r.originStation == 9 && r.destinationStation == 8)
+    if (r.direction == Direction::P && cleared(w, t.exitSignalP)) e = t.exitSignalP;
+    if (r.direction == Direction::P && cleared(w, t.exitSignalL) && r.originStation == 9 && r.destinationStation == 8)
         e = t.exitSignalL;
     if (e == 0) {
         warnIfNoWayOut(w, t, r);

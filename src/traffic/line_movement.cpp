@@ -196,7 +196,7 @@ std::string standingTrainText(TrafficRun w, int k, SimTime waited) {
     if (d != 'L' && d != 'P') {
         // A line without a direction: the train's own says where it was going.
         const std::optional<TimetableRecord> r = findTimetable(w, train);
-        d = r ? r->direction : 0;
+        d = r ? letterOf(r->direction) : 0;
     }
     const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
     const int station = d == 'P' ? lineEndP[line] : d == 'L' ? lineEndL[line] : 0;

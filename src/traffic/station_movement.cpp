@@ -67,7 +67,7 @@ void arrive(TrafficRun w, int i, SetRoute& route, const TimetableRecord& rec) {
     const std::optional<TimetableRecord> standing = lookUpRunnableTrain(w, t.trainNumber.view());
     if (!standing) return;
     const TimetableRecord& now = *standing;
-    const int exitId = now.direction == 'P' ? t.exitSignalP : now.direction == 'L' ? t.exitSignalL : 0;
+    const int exitId = now.direction == Direction::P ? t.exitSignalP : now.direction == Direction::L ? t.exitSignalL : 0;
     const int sig = exitId == 0 ? 0 : findSignal(w.layout, exitId);
     if (sig == 0 || w.layout.signals[sig].state != SignalState::Proceed) return;
     const int slot = setRouteStartingAt(w, exitId);

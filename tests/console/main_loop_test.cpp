@@ -117,7 +117,7 @@ TEST(MainLoop, SoundButtonFlipsTheSpeakerForWarnings) {
 // nothing, which drops the half-made selection and stops its start signal again.
 TEST(MainLoop, HelpButtonShowsTheKeyHelpAndPassesTheClickOn) {
     ConsoleRig rig("help");
-    rig.w.layout.signals[2] = Signal{5, 'P', SignalState::Selected, 0, 471, 346};
+    rig.w.layout.signals[2] = Signal{5, Direction::P, SignalState::Selected, 0, 471, 346};
     rig.w.ilk.clickCount = 1;
     rig.w.ilk.selectedStart = 5;
     rig.w.console.elementId = 99;
@@ -276,7 +276,7 @@ TEST(MainLoop, HeldButtonFreezesSimulatedTime) {
 // With a half-made selection a right click stops its start signal, wherever the pointer is.
 TEST(MainLoop, RightClickStopsThePendingStartSignal) {
     ConsoleRig rig("right");
-    rig.w.layout.signals[3] = Signal{7, 'L', SignalState::Selected, 0, 339, 358};
+    rig.w.layout.signals[3] = Signal{7, Direction::L, SignalState::Selected, 0, 339, 358};
     rig.w.ilk.clickCount = 1;
     rig.w.ilk.selectedStart = 7;
     rig.pc.pushClick(300, 200, 2);
@@ -288,7 +288,7 @@ TEST(MainLoop, RightClickStopsThePendingStartSignal) {
 
 TEST(MainLoop, RightClickStopsTheSignalUnderThePointer) {
     ConsoleRig rig("right2");
-    rig.w.layout.signals[3] = Signal{7, 'L', SignalState::Proceed, 0, 339, 358};
+    rig.w.layout.signals[3] = Signal{7, Direction::L, SignalState::Proceed, 0, 339, 358};
     rig.pc.pushClick(339, 358, 2);
     rig.runThenQuit();
     EXPECT_EQ(rig.w.console.elementId, 7);

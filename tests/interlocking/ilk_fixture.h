@@ -42,7 +42,7 @@ inline TimetableRecord train(const std::string& number, char direction, int dest
     r.trainNumber = number;
     r.originStation = 1;
     r.destinationStation = uint8_t(destination);
-    r.direction = direction;
+    r.direction = static_cast<Direction>(direction);
     r.maxSpeed = speed;
     r.trainLength = length;
     r.stopStation[1] = 1;

@@ -32,8 +32,8 @@ LayoutTables tinyLayout() {
     L.lineSections[1].y[0] = 100;
     L.lineSections[1].x[1] = 10;
     L.lineSections[1].y[1] = 100;
-    L.signals[1] = Signal{1, 'P', SignalState::Stop, 1, 96, 100};
-    L.signals[2] = Signal{201, 'L', SignalState::Stop, 1, 38, 100};
+    L.signals[1] = Signal{1, Direction::P, SignalState::Stop, 1, 96, 100};
+    L.signals[2] = Signal{201, Direction::L, SignalState::Stop, 1, 38, 100};
     L.stationTracks[1].section = 1;
     L.stationTracks[1].elementId = 101;
     L.stationTracks[2].section = 3;
@@ -152,11 +152,11 @@ LayoutTables crossoverLayout() {
     line(6, 108, 112, 140);
     line(9, 108, 100, 140);
     line(10, 20, 112, 2);
-    L.signals[1] = Signal{13, 'L', SignalState::Stop, 1, 84, 100};
-    L.signals[2] = Signal{15, 'L', SignalState::Stop, 2, 84, 112};
-    L.signals[3] = Signal{207, 'P', SignalState::Stop, 9, 106, 100};
-    L.signals[4] = Signal{208, 'P', SignalState::Stop, 6, 106, 112};
-    L.signals[5] = Signal{209, 'L', SignalState::Stop, 10, 24, 112};
+    L.signals[1] = Signal{13, Direction::L, SignalState::Stop, 1, 84, 100};
+    L.signals[2] = Signal{15, Direction::L, SignalState::Stop, 2, 84, 112};
+    L.signals[3] = Signal{207, Direction::P, SignalState::Stop, 9, 106, 100};
+    L.signals[4] = Signal{208, Direction::P, SignalState::Stop, 6, 106, 112};
+    L.signals[5] = Signal{209, Direction::L, SignalState::Stop, 10, 24, 112};
     const int tracks[][2] = {{126, 1}, {124, 2}, {119, 5}, {120, 6}};
     for (int i = 0; i < 4; ++i) {
         L.stationTracks[i + 1].elementId = uint8_t(tracks[i][0]);
@@ -201,7 +201,7 @@ TEST(RouteValidator, RoutesOverSectionsThatMeetOrCrossMustExcludeEachOther) {
          },
          "route 15 -> 120 and route 15 -> 119: sections 4 and 8 meet at (80,112)"},
         // Only a train running on the same way may find its overlap in the route onward.
-        {"the overlap locked by a route the other way", [](auto&, auto& L) { L.signals[2].direction = 'P'; },
+        {"the overlap locked by a route the other way", [](auto&, auto& L) { L.signals[2].direction = Direction::P; },
          "route 15 -> 119 and route 209 -> 124: sections 8 and 2 meet at (80,112), yet route 15 -> 119 can be set "
          "while route 209 -> 124 is"},
     };

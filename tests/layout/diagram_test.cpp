@@ -48,7 +48,7 @@ protected:
     Signal& signal(int i, int id, char direction, char state, int x, int y) {
         Signal& s = w().layout.signals[i];
         s.elementId = uint8_t(id);
-        s.direction = direction;
+        s.direction = static_cast<Direction>(direction);
         s.state = static_cast<SignalState>(state);
         s.x = int16_t(x);
         s.y = int16_t(y);

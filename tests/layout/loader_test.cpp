@@ -49,7 +49,7 @@ LineSection line(int x1, int y1, int x2, int y2, int nextP, int nextL) {
 Signal signal(int id, char direction, int section, int x, int y) {
     Signal s;
     s.elementId = uint8_t(id);
-    s.direction = direction;
+    s.direction = static_cast<Direction>(direction);
     s.state = SignalState::Stop;
     s.section = uint8_t(section);
     s.x = int16_t(x);

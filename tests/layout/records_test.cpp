@@ -78,7 +78,7 @@ TEST(LayoutRecords, LineSectionFieldsSitAtTheirOffsets) {
 TEST(LayoutRecords, SignalFieldsSitAtTheirOffsets) {
     Signal r;
     r.elementId = 216;
-    r.direction = 'L';
+    r.direction = Direction::L;
     r.state = SignalState::Proceed;
     r.section = 20;
     r.x = 69;
@@ -88,7 +88,7 @@ TEST(LayoutRecords, SignalFieldsSitAtTheirOffsets) {
     EXPECT_EQ(b, (Bytes{216, 'L', 'V', 20, 69, 0, 250, 0}));
     Signal d = decodeSignal(b.data());
     EXPECT_EQ(d.elementId, 216);
-    EXPECT_EQ(d.direction, 'L');
+    EXPECT_EQ(d.direction, Direction::L);
     EXPECT_EQ(d.state, SignalState::Proceed);
     EXPECT_EQ(d.section, 20);
     EXPECT_EQ(d.x, 69);

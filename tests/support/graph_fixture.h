@@ -36,7 +36,7 @@ inline TimetableRecord record(const std::string& number, std::initializer_list<S
     TimetableRecord r;
     r.category = "Os";
     r.trainNumber = number;
-    r.direction = 'P';
+    r.direction = Direction::P;
     r.maxSpeed = 50;
     r.trainLength = 45;
     int j = 1;

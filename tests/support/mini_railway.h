@@ -86,7 +86,7 @@ public:
     }
     // The next signal of the table, at stop.
     Signal& placeSignal(int id, char direction, int section, int x, int y) {
-        return w_.layout.signals[++signals_] = Signal{uint8_t(id), direction, SignalState::Stop, uint8_t(section), int16_t(x), int16_t(y)};
+        return w_.layout.signals[++signals_] = Signal{uint8_t(id), static_cast<Direction>(direction), SignalState::Stop, uint8_t(section), int16_t(x), int16_t(y)};
     }
     // The next station track of the table, empty and with no departure pending.
     StationTrack& placeStationTrack(int section, int id, int exitL, int exitP, int station, char kind, const char* label) {

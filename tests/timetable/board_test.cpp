@@ -14,7 +14,7 @@ TimetableRecord rec(const char* number, int origin, int destination, std::vector
     r.trainNumber = number;
     r.originStation = uint8_t(origin);
     r.destinationStation = uint8_t(destination);
-    r.direction = 'P';
+    r.direction = Direction::P;
     r.maxSpeed = 40;
     r.trainLength = 30;
     for (std::size_t j = 0; j < stations.size(); ++j) {

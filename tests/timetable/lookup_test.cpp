@@ -17,7 +17,7 @@ TimetableRecord record(const char* number, int destination, int speed) {
     r.trainNumber = number;
     r.originStation = 1;
     r.destinationStation = uint8_t(destination);
-    r.direction = 'P';
+    r.direction = Direction::P;
     r.maxSpeed = speed;
     r.trainLength = 40;
     r.stopStation[1] = 1;

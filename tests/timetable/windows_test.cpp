@@ -29,7 +29,7 @@ TimetableRecord train(const char* number, int origin, int destination, char dire
     r.trainNumber = number;
     r.originStation = uint8_t(origin);
     r.destinationStation = uint8_t(destination);
-    r.direction = direction;
+    r.direction = static_cast<Direction>(direction);
     r.maxSpeed = 40;
     r.trainLength = 30;
     for (std::size_t j = 0; j < stops.size(); ++j) {

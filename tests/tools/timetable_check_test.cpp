@@ -144,7 +144,7 @@ TEST(TimetableCheck, PassAndNoneAreWordsAndRecordsFollowTheStops) {
     const TimetableRecord r = recordOf(trains[0]);
     EXPECT_EQ(r.originStation, 1);
     EXPECT_EQ(r.destinationStation, 3);
-    EXPECT_EQ(r.direction, 'P');
+    EXPECT_EQ(r.direction, Direction::P);
     EXPECT_EQ(r.arrivalTime[1], noTimeMark);
     EXPECT_EQ(r.departureTime[1], 4 * 60 + 2);
     EXPECT_EQ(r.arrivalTime[2], passMark);

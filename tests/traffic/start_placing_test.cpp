@@ -38,7 +38,7 @@ TEST(PlaceTrainsets, SevenOClockWithout8107Puts8157OnOj2) {
 TimetableRecord run(const char* number, std::vector<std::array<int, 3>> stops, const char* next, char direction = 'L') {
     TimetableRecord r;
     r.trainNumber = number;
-    r.direction = direction;
+    r.direction = static_cast<Direction>(direction);
     r.maxSpeed = 50;
     r.trainLength = 45;
     for (std::size_t j = 0; j < stops.size(); ++j) {
@@ -115,7 +115,7 @@ TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
     passing.trainNumber = "8102";
     passing.originStation = 1;
     passing.destinationStation = 8;
-    passing.direction = 'P';
+    passing.direction = Direction::P;
     passing.maxSpeed = 50;
     passing.trainLength = 45;
     const uint8_t stops[] = {1, 6, 8};

@@ -129,7 +129,7 @@ private:
         r.trainNumber = t.number;
         r.originStation = uint8_t(t.origin);
         r.destinationStation = uint8_t(t.destination);
-        r.direction = t.direction;
+        r.direction = static_cast<Direction>(t.direction);
         r.maxSpeed = t.speed;
         r.trainLength = t.length;
         for (std::size_t j = 0; j < t.stations.size() && j < 7; ++j) {

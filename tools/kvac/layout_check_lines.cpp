@@ -73,10 +73,10 @@ void checkLineChains(LayoutCheck& c) {
                             ", whose section is this one");
                 continue;
             }
-            const char letter = trainLetter(line, flag);
+            const Direction letter = trainLetter(line, flag);
             if (c.L.signals[si].direction != letter)
                 c.fault(LayoutTable::Signals, si, "direction",
-                        std::string("must be \"") + letter + "\", the letter of the trains that arrive here running '" +
+                        std::string("must be \"") + letterOf(letter) + "\", the letter of the trains that arrive here running '" +
                             flag + "' on line " + std::to_string(line));
         }
     }
@@ -92,10 +92,10 @@ void checkLetters(LayoutCheck& c) {
                                     ": missing; the line-direction rules start routes at it");
                 continue;
             }
-            const char letter = trainLetter(r.line, r.direction);
+            const Direction letter = trainLetter(r.line, r.direction);
             if (c.L.signals[si].direction != letter)
                 c.fault(LayoutTable::Signals, si, "direction",
-                        std::string("must be \"") + letter + "\", the letter of the trains it sends onto line " +
+                        std::string("must be \"") + letterOf(letter) + "\", the letter of the trains it sends onto line " +
                             std::to_string(r.line));
         }
     for (int i = 1; i <= c.src.recordCount(LayoutTable::StationTracks); ++i) {
@@ -111,10 +111,10 @@ void checkLetters(LayoutCheck& c) {
                             ", not this track's section " + std::to_string(t.section));
             // With two exits, each slot holds the exit of its own letter; a terminus's single
             // exit stands in both.
-            else if (t.exitSignalL != t.exitSignalP && c.L.signals[si].direction != (k == 0 ? 'L' : 'P'))
+            else if (t.exitSignalL != t.exitSignalP && c.L.signals[si].direction != (k == 0 ? Direction::L : Direction::P))
                 c.fault(LayoutTable::StationTracks, i, field,
                         "signal " + std::to_string(slots[k]) + " governs trains running '" +
-                            std::string(1, c.L.signals[si].direction) + "', so it belongs in the other slot");
+                            std::string(1, letterOf(c.L.signals[si].direction)) + "', so it belongs in the other slot");
         }
         if (trainsetStationNumber(t.elementId) && (!t.exitSignalL || !t.exitSignalP))
             c.fault(LayoutTable::StationTracks, i, t.exitSignalL ? "exitSignalP" : "exitSignalL",

@@ -55,7 +55,7 @@ void checkRecords(LayoutCheck& c) {
         if (!station && !line)
             c.fault(LayoutTable::Signals, i, "elementId",
                     std::to_string(id) + " is no signal id (1..50 signals, 51..100 dot marks, 201..250 line signals)");
-        if (s.direction != 'L' && s.direction != 'P')
+        if (s.direction != Direction::L && s.direction != Direction::P)
             c.fault(LayoutTable::Signals, i, "direction", "must be \"L\" or \"P\"");
         if (station && (s.section < 1 || s.section > trackSectionCount || !c.listed(LayoutTable::TrackSections, s.section)))
             c.fault(LayoutTable::Signals, i, "section", std::to_string(s.section) + " is no track section of the layout");

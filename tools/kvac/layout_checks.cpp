@@ -35,10 +35,10 @@ bool insideIdArea(int id, int x, int y) {
 // main line, the branch and the depot line at LH the letter is the flag's; on the cog line the
 // trains run 'L' from OJ to KO, the flag's 'P' direction; the trains out of both depots keep
 // the letter of the entry signal they meet (LH 'P', KO 'L').
-char trainLetter(int line, char flag) {
-    if (line == 8) return flag == 'P' ? 'L' : 'P';
-    if (line == 9) return 'P';
-    return flag;
+Direction trainLetter(int line, char flag) {
+    if (line == 8) return flag == 'P' ? Direction::L : Direction::P;
+    if (line == 9) return Direction::P;
+    return static_cast<Direction>(flag);
 }
 
 const DepotConstants* depotOfLine(int line) {

@@ -152,7 +152,7 @@ void readLineSection(FieldReader& f, LineSection& s) {
 void readSignal(FieldReader& f, Signal& s) {
     s = Signal{};
     s.elementId = uint8_t(f.integer("elementId", 1, 255, true));
-    s.direction = f.letter("direction");
+    s.direction = static_cast<Direction>(f.letter("direction"));
     s.state = SignalState::Stop;
     s.section = uint8_t(f.integer("section", 1, 255, true));
     s.x = int16_t(f.integer("x", 0, maxX, true));

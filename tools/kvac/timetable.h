@@ -21,7 +21,7 @@ struct TimetableTrain {
     std::string number;
     std::string family;
     std::string category;
-    char direction = 0;
+    Direction direction = Direction::None;
     int speed = 0;
     int length = 0;
     std::vector<TimetableStop> stops;

@@ -124,11 +124,11 @@ void checkDirectionsAndRunningTimes(TimetableCheck& c) {
                         const bool leaves = g == may[0] || g == may[1];
                         const Signal* sg = c.signal(g);
                         if (!leaves)
-                            c.error(t.number + " runs '" + std::string(1, t.direction) + "' and never leaves track " +
+                            c.error(t.number + " runs '" + std::string(1, letterOf(t.direction)) + "' and never leaves track " +
                                     st.trackLabel.str() + " of " + code(from) + " by signal " + std::to_string(g) + " towards " + code(to));
                         else if (sg && sg->direction != t.direction)
-                            c.error(t.number + " runs '" + std::string(1, t.direction) + "' but leaves " + code(from) + " by signal " +
-                                    std::to_string(g) + ", which governs '" + std::string(1, sg->direction) +
+                            c.error(t.number + " runs '" + std::string(1, letterOf(t.direction)) + "' but leaves " + code(from) + " by signal " +
+                                    std::to_string(g) + ", which governs '" + std::string(1, letterOf(sg->direction)) +
                                     "' trains: a route set late would not start it");
                     }
                 }
@@ -136,8 +136,8 @@ void checkDirectionsAndRunningTimes(TimetableCheck& c) {
             if (!isDepot(to)) {
                 const Signal* e = c.signal(c.entrySignal(ll->line, ll->flag));
                 if (e && e->direction != t.direction)
-                    c.error(t.number + " runs '" + std::string(1, t.direction) + "' but enters " + code(to) + " by signal " +
-                            std::to_string(e->elementId) + ", which governs '" + std::string(1, e->direction) +
+                    c.error(t.number + " runs '" + std::string(1, letterOf(t.direction)) + "' but enters " + code(to) + " by signal " +
+                            std::to_string(e->elementId) + ", which governs '" + std::string(1, letterOf(e->direction)) +
                             "' trains: an entry route set late would not bring it in");
             }
         }

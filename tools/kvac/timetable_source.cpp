@@ -15,7 +15,7 @@ namespace {
 
 struct Family {
     std::string category;
-    char direction = 0;
+    Direction direction = Direction::None;
     int speed = 0, length = 0;
 };
 
@@ -61,11 +61,11 @@ std::vector<TimetableTrain> parseTimetable(std::string_view text, std::string_vi
             Family fam;
             fam.category = f->get_as<std::string>("category") ? f->get_as<std::string>("category")->get() : "";
             const auto* dir = f->get_as<std::string>("direction");
-            fam.direction = dir && dir->get().size() == 1 ? dir->get()[0] : 0;
+            fam.direction = dir && dir->get().size() == 1 ? static_cast<Direction>(dir->get()[0]) : Direction::None;
             fam.speed = int(f->get_as<int64_t>("speed") ? f->get_as<int64_t>("speed")->get() : 0);
             fam.length = int(f->get_as<int64_t>("length") ? f->get_as<int64_t>("length")->get() : 0);
             if (fam.category.empty() || fam.category.size() > 3) errors.push_back(where + ": category must have 1..3 characters");
-            if (fam.direction != 'L' && fam.direction != 'P') errors.push_back(where + ": direction must be \"L\" or \"P\"");
+            if (fam.direction != Direction::L && fam.direction != Direction::P) errors.push_back(where + ": direction must be \"L\" or \"P\"");
             if (fam.speed <= 0) errors.push_back(where + ": speed must be positive");
             if (fam.length <= 0) errors.push_back(where + ": length must be positive");
             families[std::string(name.str())] = fam;
