@@ -123,7 +123,7 @@ bool lookUp(DispatcherRun w, std::string_view train, TimetableRecord* out) {
 // departure time; idleTime when it has none.
 SimTime readyAt(DispatcherRun w, const StationTrack& t) {
     const SimTime now = w.now;
-    if (t.departureState == 'A') return now;
+    if (t.departureState == DepartureStage::Ready) return now;
     if (t.departureTime == idleTime) return idleTime;
     return std::max(now, t.departureTime + 1);
 }
@@ -297,7 +297,7 @@ void sendOffStandingTrains(DispatcherRun w) {
     for (int ti = 1; ti <= stationTrackCount; ++ti) {
         const StationTrack& t = w.layout.stationTracks[ti];
         if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) continue;
-        if (t.departureState != 'B' && t.departureState != 'A') continue;
+        if (t.departureState != DepartureStage::WithinTwoMinutes && t.departureState != DepartureStage::Ready) continue;
         TimetableRecord r;
         if (!lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) continue;
         const int next = nextStationAfter(r, t.stationIndex);

@@ -116,7 +116,7 @@ bool holdDeparture(ExerciseRun w, std::size_t i, const ExerciseEvent& e) {
         if (const int stop = lastStopAt(*train, e.station); stop != 0 && train->departureTime[stop] <= lastMinuteOfDay)
             planned = datedMinute(w, train->departureTime[stop]);
     const SimTime target = planned + SimTime(e.minutes) * tenthsPerMinute;
-    if (track.departureState != 'A' && track.departureTime != idleTime && track.departureTime >= target) {
+    if (track.departureState != DepartureStage::Ready && track.departureTime != idleTime && track.departureTime >= target) {
         logEvent(w, i, "ZACIATOK", who + ": odchod uz je neskor ako " + clockText(target));
         return true;
     }
@@ -126,7 +126,9 @@ bool holdDeparture(ExerciseRun w, std::size_t i, const ExerciseEvent& e) {
     }
     track.departureTime = target;
     // The stage the departure sequence would show for that time, without its beeps.
-    track.departureState = target - 1200 < now ? 'B' : target - 3000 < now ? 'C' : 'D';
+    track.departureState = target - 1200 < now ? DepartureStage::WithinTwoMinutes
+                         : target - 3000 < now ? DepartureStage::WithinFiveMinutes
+                                               : DepartureStage::Waiting;
     departureChanged(w.layout, track);
     drawStandingTrain(w, track.elementId);
     logEvent(w, i, "ZACIATOK", who + ": odchod zadrzany do " + clockText(target));

@@ -56,12 +56,12 @@ SignalColours signalColours(SignalState state) {
     }
 }
 
-int departureDotColour(char departureState) {
+int departureDotColour(DepartureStage departureState) {
     switch (departureState) {
-        case 'D': return Red;
-        case 'C': return DarkGray;
-        case 'B': return Yellow;
-        default: return -1;  // 'A' and anything else: no dot
+        case DepartureStage::Waiting: return Red;
+        case DepartureStage::WithinFiveMinutes: return DarkGray;
+        case DepartureStage::WithinTwoMinutes: return Yellow;
+        default: return -1;  // ready, or anything else: no dot
     }
 }
 
@@ -292,7 +292,7 @@ void drawStandingTrain(DiagramView d, int stationTrackId) {
     showTrackNumber(d, track.section, false);
     drawTrackSection(d, track.section);
     clearBox(g, s.x1, s.y1 - 4, s.x2, s.y1 + 4);
-    if (track.departureState == 'A') {
+    if (track.departureState == DepartureStage::Ready) {
         g.setColor(Black);
         g.setFillStyle(EmptyFill, Black);
         g.pieSlice(dotX, s.y1, 0, 360, 2);

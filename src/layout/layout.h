@@ -96,6 +96,15 @@ struct Signal {
     int16_t x = 0, y = 0;
 };
 
+// The standing train's countdown to its departure; the letters are the bytes of the record.
+enum class DepartureStage : char {
+    None = 0,                 // an entry no file filled
+    Waiting = 'D',            // departure more than five minutes away
+    WithinFiveMinutes = 'C',
+    WithinTwoMinutes = 'B',
+    Ready = 'A',              // its time has come, or it has no timed stop here
+};
+
 struct StationTrack {
     uint8_t section = 0;
     uint8_t elementId = 0;
@@ -105,7 +114,7 @@ struct StationTrack {
     char trackKind = 0;  // 'D' running, 'S' dead end, 'T' to the depot
     FixedString<3> trackLabel;
     FixedString<255> trainNumber;
-    char departureState = 0;  // 'D', 'C', 'B', 'A'
+    DepartureStage departureState = DepartureStage::None;
     SimTime departureTime = 0;
 };
 
@@ -163,14 +172,14 @@ inline void setLineState(LayoutTables& L, LineSection& s, LineSectionState state
     s.state = state;
     L.lineSectionsDue = 0;
 }
-// When the departure sequence next acts on the train standing on t: stage 'D' turns 'C' five
-// minutes before its departure time, 'C' turns 'B' two minutes before, and it becomes ready
-// once the time has passed.
+// When the departure sequence next acts on the train standing on t: a waiting train's stage
+// turns to within five minutes five minutes before its departure time, that one to within two
+// minutes two minutes before, and it becomes ready once the time has passed.
 inline SimTime departureDue(const StationTrack& t) {
     const int64_t at = t.departureTime;
     int64_t due = at + 1;
-    if (t.departureState == 'D') due = at - 3000 + 1;
-    if (t.departureState == 'C') due = at - 1200 + 1;
+    if (t.departureState == DepartureStage::Waiting) due = at - 3000 + 1;
+    if (t.departureState == DepartureStage::WithinFiveMinutes) due = at - 1200 + 1;
     return due > idleTime ? idleTime : due < -idleTime ? -idleTime : SimTime(due);
 }
 // Called after every change of a station track's departure stage or time.

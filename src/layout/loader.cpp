@@ -153,7 +153,7 @@ void checkStationTrack(Files& files, int n, const uint8_t* p, const StationTrack
     c.letter("trackKind", r.trackKind, "DST");
     c.stringLength("trackLabel", p[6], 3);
     c.stringLength("trainNumber", p[10], trainNumberCapacity);
-    c.letter("departureState", r.departureState, "DCBA");
+    c.letter("departureState", static_cast<char>(r.departureState), "DCBA");
     c.time("departureTime", r.departureTime);
 }
 

@@ -126,7 +126,7 @@ void encodeStationTrack(const StationTrack& r, Bytes& out) {
     putU8(out, ch(r.trackKind));
     putString(out, r.trackLabel);
     putString(out, r.trainNumber);
-    putU8(out, ch(r.departureState));
+    putU8(out, ch(static_cast<char>(r.departureState)));
     putI32(out, r.departureTime);
 }
 
@@ -140,7 +140,7 @@ StationTrack decodeStationTrack(const uint8_t* p) {
     r.trackKind = chr(p[5]);
     r.trackLabel = getString<3>(p + 6);
     r.trainNumber = getString<255>(p + 10);
-    r.departureState = chr(p[266]);
+    r.departureState = static_cast<DepartureStage>(chr(p[266]));
     r.departureTime = getI32(p + 267);
     return r;
 }

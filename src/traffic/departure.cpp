@@ -76,23 +76,23 @@ void departureCheck(TrafficRun w) {
     const SimTime now = w.now;
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
-        if (t.departureTime - 3000 < now && t.departureState == 'D') {
-            t.departureState = 'C';
+        if (t.departureTime - 3000 < now && t.departureState == DepartureStage::Waiting) {
+            t.departureState = DepartureStage::WithinFiveMinutes;
             drawStandingTrain(w, t.elementId);
             if (w.messages.soundEnabled) w.messageBar().beep(BeepKind::Low);
         }
     }
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
-        if (t.departureTime - 1200 < now && t.departureState == 'C') {
-            t.departureState = 'B';
+        if (t.departureTime - 1200 < now && t.departureState == DepartureStage::WithinFiveMinutes) {
+            t.departureState = DepartureStage::WithinTwoMinutes;
             drawStandingTrain(w, t.elementId);
         }
     }
     for (int i = 1; i <= stationTrackCount; ++i) {
         StationTrack& t = w.layout.stationTracks[i];
         if (t.departureTime < now) {
-            t.departureState = 'A';
+            t.departureState = DepartureStage::Ready;
             t.departureTime = idleTime;
             drawStandingTrain(w, t.elementId);
             if (w.messages.soundEnabled) w.messageBar().beep(BeepKind::High);
@@ -112,7 +112,7 @@ void startReadyTrain(TrafficRun w, int slot, int startSignalId) {
     const StationTrack& t = w.layout.stationTracks[ti];
     const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, t.trainNumber.view());
     if (!train) return;
-    if (w.layout.signals[sig].direction != train->direction || t.departureState != 'A') return;
+    if (w.layout.signals[sig].direction != train->direction || t.departureState != DepartureStage::Ready) return;
     setOff(w, w.ilk.setRoutes[slot], s, *train);
 }
 
@@ -151,10 +151,10 @@ RouteRefusal routeClick(TrafficRun w, int elementId) {
 }
 
 std::string readinessText(TrafficView w, const StationTrack& t) {
-    const SimTime r = t.departureState == 'A' ? 0 : t.departureTime - w.now;
+    const SimTime r = t.departureState == DepartureStage::Ready ? 0 : t.departureTime - w.now;
     const int32_t minutes = r / 600 + (r % 600 > 0 ? 1 : 0);
     // A held train has no departure time at all: it is further off than any count of minutes.
-    const int16_t n = t.departureState != 'A' && t.departureTime == idleTime ? int16_t(-1) : int16_t(minutes);
+    const int16_t n = t.departureState != DepartureStage::Ready && t.departureTime == idleTime ? int16_t(-1) : int16_t(minutes);
     std::string text = std::string(" (") + stationCodes[t.stationIndex] + ")";
     if (n == 0)
         text += " je pohotovy";

@@ -79,14 +79,14 @@ std::string standAtDestination(TrafficRun w, StationTrack& t, const TimetableRec
     const std::optional<TimetableRecord> nextRecord = next.empty() ? std::nullopt : findTimetable(w, next);
     if (!nextRecord) {
         t.departureTime = idleTime;
-        t.departureState = 'D';
+        t.departureState = DepartureStage::Waiting;
         return arrivalLine(old, lastStopAt(old, t.stationIndex), next);
     }
     appendProtocolRecord(w, 'O', w.now, t.stationIndex, t.trackLabel.view(), old.trainNumber.view());
     t.trainNumber = next;
     appendProtocolRecord(w, 'P', w.now, t.stationIndex, t.trackLabel.view(), next);
     t.departureTime = datedMinute(w, nextRecord->departureTime[1]);
-    t.departureState = 'D';
+    t.departureState = DepartureStage::Waiting;
     drawStandingTrain(w, t.elementId);
     return nextTrainLine(*nextRecord);
 }
@@ -99,9 +99,9 @@ void placeStandingTrain(TrafficRun w, int elementId, std::string_view trainNumbe
     StationTrack& track = w.layout.stationTracks[t];
     w.layout.trackSections[track.section].state = TrackSectionState::Occupied;
     track.trainNumber = trainNumber;
-    track.departureState = 'D';
+    track.departureState = DepartureStage::Waiting;
     if (const std::optional<TimetableRecord> r = findTimetable(w, trainNumber); r && passesThrough(*r, track.stationIndex))
-        track.departureState = 'A';
+        track.departureState = DepartureStage::Ready;
     departureChanged(w.layout, track);
     drawStandingTrain(w, elementId);
     appendProtocolRecord(w, 'P', w.now, trainsetStationNumber(elementId), track.trackLabel.view(), trainNumber);
@@ -171,7 +171,7 @@ void buildBoard(TrafficRun w) {
             t.departureTime = minutes == passMark ? idleTime : SimTime(minutes) * tenthsPerMinute;
             if (w.now > 756000 && SimTime(r.departureTime[1]) * tenthsPerMinute < 432000) {
                 t.departureTime = SimTime(r.departureTime[1]) * tenthsPerMinute + tenthsPerDay;
-                t.departureState = 'D';
+                t.departureState = DepartureStage::Waiting;
             }
             text = departureLine(r, k, true);
         } else if (k != 0) {

@@ -37,19 +37,19 @@ void arrive(TrafficRun w, int i, SetRoute& route, const TimetableRecord& rec) {
     const int m = lastStopAt(rec, t.stationIndex);
     if (m == 0) {
         // The timetable does not stop here: the train stands without a departure time.
-        t.departureState = 'D';
+        t.departureState = DepartureStage::Waiting;
         t.departureTime = idleTime;
         warnMissingStop(w, arriving, t.stationIndex);
     } else {
         const SimTime now = w.now;
         t.departureTime = datedMinute(w, rec.departureTime[m]);
-        t.departureState = 'D';
-        if (t.departureTime < now + 3000) t.departureState = 'C';
-        if (t.departureTime < now + 1200) t.departureState = 'B';
+        t.departureState = DepartureStage::Waiting;
+        if (t.departureTime < now + 3000) t.departureState = DepartureStage::WithinFiveMinutes;
+        if (t.departureTime < now + 1200) t.departureState = DepartureStage::WithinTwoMinutes;
         if (t.departureTime < now + 300) t.departureTime = now + 300;  // a train stands at least 30 s
         if (passesThrough(rec, t.stationIndex)) {
             // Ready at once; there is no timed departure that could fire later.
-            t.departureState = 'A';
+            t.departureState = DepartureStage::Ready;
             t.departureTime = idleTime;
         }
     }
@@ -90,7 +90,7 @@ void arrive(TrafficRun w, int i, SetRoute& route, const TimetableRecord& rec) {
 void withdrawTrainset(TrafficRun w, StationTrack& t, const std::string& arriving, const std::string& next) {
     removeTrainFromBoard(w, arriving);
     clearTrackSection(w, t.section);
-    t.departureState = 'A';
+    t.departureState = DepartureStage::Ready;
     t.departureTime = idleTime;
     departureChanged(w.layout, t);
     w.messageBar().show("Suprava vlaku " + arriving + " odstavena: vlak " + next + " uz je v prevadzke.");
@@ -103,7 +103,7 @@ void turnRound(TrafficRun w, StationTrack& t, const TimetableRecord& arrived) {
     if (next == "*") next = continuationOf(w, arriving);
     if (next.empty()) {
         // No continuation is known: the trainset stays as it arrived, without a departure.
-        t.departureState = 'D';
+        t.departureState = DepartureStage::Waiting;
         t.departureTime = idleTime;
         departureChanged(w.layout, t);
         drawStandingTrain(w, t.elementId);
@@ -121,19 +121,19 @@ void turnRound(TrafficRun w, StationTrack& t, const TimetableRecord& arrived) {
     trainTurnedRound(w, arriving, next);
 
     if (const std::optional<TimetableRecord> turned = lookUpRunnableTrain(w, next); !turned) {
-        t.departureState = 'D';
+        t.departureState = DepartureStage::Waiting;
         t.departureTime = idleTime;
     } else {
         const int first = turned->departureTime[1];
         t.departureTime = datedMinute(w, first);
         const SimTime dayStart = now / tenthsPerDay * tenthsPerDay;
         if (now - dayStart > 756000 && SimTime(first) * tenthsPerMinute < 432000) {
-            t.departureState = 'D';  // the trainset waits overnight for its first morning train
+            t.departureState = DepartureStage::Waiting;  // the trainset waits overnight for its first morning train
         } else {
-            if (t.departureTime < now + 3000) t.departureState = 'C';
+            if (t.departureTime < now + 3000) t.departureState = DepartureStage::WithinFiveMinutes;
             if (t.departureTime < now + 1200) {
                 t.departureTime = now + 600;
-                t.departureState = 'B';
+                t.departureState = DepartureStage::WithinTwoMinutes;
             }
         }
     }

@@ -173,7 +173,7 @@ const RefusalCase refusalCases[] = {
      "Cestu nemozno zrusit, bezi 20 casovych zaverov."},
     {"F7 on an occupied track",
      [](AidsRun& r) {
-         r.m.stand(101, "8102", 'D');
+         r.m.stand(101, "8102", DepartureStage::Waiting);
          r.extendedKeyAt(101, 65);
      },
      "Kolaj je obsadena vlakom, vyluku nemozno zacat."},
@@ -220,7 +220,7 @@ TEST(Aids, LineRuleAndWrongDirection) {
     }
     for (const bool aids : {true, false}) {
         AidsRun r("direction", aids);
-        r.m.stand(125, "8106", 'D');  // bound for NJ's line, not the branch
+        r.m.stand(125, "8106", DepartureStage::Waiting);  // bound for NJ's line, not the branch
         r.route(14, 120);
         r.run();
         EXPECT_EQ(r.bar(), r.barShowing("Pre vlak 8106 stavias vlakovu cestu nespravnym smerom."));
@@ -263,7 +263,7 @@ TEST(Aids, PendingStartSignalBlinksInABoxThatLeavesNoTrace) {
 TEST(Aids, ReleaseDelayBoxCountsDown) {
     for (const bool aids : {true, false}) {
         AidsRun r("countdown", aids);
-        r.m.stand(101, "8102", 'D');
+        r.m.stand(101, "8102", DepartureStage::Waiting);
         r.route(1, 104);
         r.click(1, 2);
         std::vector<uint8_t> at0, at20;
@@ -371,7 +371,7 @@ TEST(Aids, TrainDelayFollowsTheProtocolAndTheClock) {
 TEST(Aids, TrainWindowsShowTheDelayOnlyWithTheAids) {
     for (const bool aids : {true, false}) {
         AidsRun r("windows", aids);
-        r.m.stand(101, "8102", 'A');
+        r.m.stand(101, "8102", DepartureStage::Ready);
         r.m.w().console.simTime = 5 * 36000 + 3 * 600;  // three minutes past its departure
         r.extendedKeyAt(101, 61);  // F3
         // Which pixels of the window's heading are yellow: the delay, and nothing else.

@@ -40,7 +40,7 @@ TEST(AutoDispatcher, LeavesAPersonsPendingSelectionAlone) {
     r.writeRoutes({route(1, 104, {2}, 201)});
     w.autoDispatch.enabled = true;
     w.console.simTime = at(5, 9);
-    r.stand("8101", at(5, 10), 'B');
+    r.stand("8101", at(5, 10), DepartureStage::WithinTwoMinutes);
     w.ilk.clickCount = 1;  // a person has clicked a start signal
     w.ilk.selectedStart = 5;
     autoDispatch(w);
@@ -65,7 +65,7 @@ TEST(AutoDispatcher, NeverClicksARouteRecordThatReachesBeyondTheLayout) {
     w.ilk.routeTableRead = true;
     w.autoDispatch.enabled = true;
     w.console.simTime = at(5, 9);
-    r.stand("8101", at(5, 10), 'B');
+    r.stand("8101", at(5, 10), DepartureStage::WithinTwoMinutes);
     autoDispatch(w);
     EXPECT_EQ(w.layout.signals[1].state, SignalState::Stop);
     EXPECT_EQ(w.ilk.clickCount, 0);
@@ -143,11 +143,11 @@ TEST(AutoDispatcher, SendsATrainWhenTheNextStationWillHaveATrackByItsArrival) {
         r.ts(4).state = TrackSectionState::Occupied;
         nj.trainNumber = "8201";
         nj.departureTime = at(c.nextDeparture / 60, c.nextDeparture % 60);
-        nj.departureState = 'D';
+        nj.departureState = DepartureStage::Waiting;
         if (c.zhTaken) {
             r.ts(6).state = TrackSectionState::Occupied;
             w.layout.stationTracks[4].trainNumber = "8301";
-            w.layout.stationTracks[4].departureState = 'D';
+            w.layout.stationTracks[4].departureState = DepartureStage::Waiting;
         }
 
         runWithDispatcher(w, at(5, 30));

@@ -93,7 +93,7 @@ TEST(Dispatcher, SetsARouteCancelsItAndSeesItReleased) {
 
 TEST(Dispatcher, TrainAtTheSignalGetsTheLongDelayAndTheRouteCanBeTakenBack) {
     Console c("dispatcher-long");
-    c.m.stand(101, "8102", 'D');
+    c.m.stand(101, "8102", DepartureStage::Waiting);
     c.leftClick(signal1X, signal1Y);
     c.leftClick(exit104X, exit104Y);
     c.rightClick(signal1X, signal1Y);

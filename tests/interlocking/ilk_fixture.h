@@ -77,12 +77,12 @@ public:
     StationTrack& track(int id) { return w_.layout.stationTracks[findStationTrack(w_.layout, id)]; }
 
     // A train standing on the station track with that element id, ready to leave.
-    void stand(int trackId, const std::string& number, char stage = 'A') {
+    void stand(int trackId, const std::string& number, DepartureStage stage = DepartureStage::Ready) {
         StationTrack& t = track(trackId);
         ts(t.section).state = TrackSectionState::Occupied;
         t.trainNumber = number;
         t.departureState = stage;
-        t.departureTime = stage == 'A' ? idleTime : w_.console.simTime + 6000;
+        t.departureTime = stage == DepartureStage::Ready ? idleTime : w_.console.simTime + 6000;
     }
 
     // The two clicks of a dispatcher, as the main loop passes them on.

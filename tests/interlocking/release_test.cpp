@@ -56,7 +56,7 @@ TEST(Cancel, DelayKindFollowsWhatIsInFrontOfTheSignal) {
         char kind;
     } cases[] = {
         {"exit signal, empty track", 1, 104, [](MiniInterlocking&) {}, 'A'},
-        {"exit signal, train standing", 1, 104, [](MiniInterlocking& m) { m.stand(101, "8102", 'D'); }, 'C'},
+        {"exit signal, train standing", 1, 104, [](MiniInterlocking& m) { m.stand(101, "8102", DepartureStage::Waiting); }, 'C'},
         {"exit signal, track in front closed", 1, 104, [](MiniInterlocking& m) { m.ts(lh1).state = TrackSectionState::Closed; }, 'C'},
         {"entry signal, line section empty", 201, 101, [](MiniInterlocking&) {}, 'A'},
         {"entry signal, train approaching", 201, 101,
@@ -146,7 +146,7 @@ TEST(Cancel, EachIndicatorStaysWhileADelayOfItsKindRuns) {
     MiniInterlocking m("two-kinds");
     m.setRoute(1, 104);
     m.setRoute(14, 119);
-    m.stand(125, "8106", 'D');
+    m.stand(125, "8106", DepartureStage::Waiting);
     m.rightClick(1);
     m.rightClick(14);
     EXPECT_TRUE(delayBoxShows(m.w().gfx(), 'A'));
@@ -162,7 +162,7 @@ TEST(Cancel, EachIndicatorStaysWhileADelayOfItsKindRuns) {
 
 TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     MiniInterlocking m("restore");
-    m.stand(101, "8102", 'D');
+    m.stand(101, "8102", DepartureStage::Waiting);
     m.setRoute(1, 104);
     m.rightClick(1);
     ASSERT_EQ(m.slotOf(1), 0);
@@ -303,7 +303,7 @@ TEST(Restore, LineDirectionHeldWhileTheDelayRunsOutlivesAnotherTrainClearingItsL
     for (const bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "restored" : "left to expire");
         MiniInterlocking m("restore-line");
-        m.stand(125, "8204", 'D');
+        m.stand(125, "8204", DepartureStage::Waiting);
         m.setRoute(14, 120);
         ASSERT_EQ(m.ilk().lineDirections[4], 'L');
         m.rightClick(14);

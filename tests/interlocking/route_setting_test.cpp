@@ -228,7 +228,7 @@ TEST(TrainDirection, SpecialExitOnlyForTheTrainsBoundThere) {
     for (const DirectionCase& c : cases) {
         SCOPED_TRACE(std::string(c.train ? c.train : "empty track") + " to " + std::to_string(c.end));
         MiniInterlocking m("direction");
-        if (c.train) m.stand(125, c.train, 'D');
+        if (c.train) m.stand(125, c.train, DepartureStage::Waiting);
         m.setRoute(14, c.end);
         EXPECT_EQ(m.slotOf(14) != 0, c.set);
         EXPECT_EQ(m.signal(14).state, c.set ? SignalState::Proceed : SignalState::Stop);
@@ -245,13 +245,13 @@ TEST(TrainDirection, SpecialExitOnlyForTheTrainsBoundThere) {
 
 TEST(TrainDirection, DepotExitAtLhOnlyForTrainsIntoTheDepot) {
     MiniInterlocking m("depot");
-    m.stand(101, "8102", 'D');
+    m.stand(101, "8102", DepartureStage::Waiting);
     m.setRoute(1, 105);
     EXPECT_EQ(m.slotOf(1), 0);
     EXPECT_TRUE(m.messageBarShows("Pre vlak 8102 stavias vlakovu cestu nespravnym smerom."));
 
     MiniInterlocking d("depot-in");
-    d.stand(101, "1001", 'D');
+    d.stand(101, "1001", DepartureStage::Waiting);
     d.setRoute(1, 104);
     EXPECT_EQ(d.slotOf(1), 0);
     d.setRoute(1, 105);

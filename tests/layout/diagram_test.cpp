@@ -60,7 +60,7 @@ protected:
         t.section = uint8_t(section);
         t.trackKind = kind;
         t.trainNumber = train;
-        t.departureState = stage;
+        t.departureState = static_cast<DepartureStage>(stage);
         return t;
     }
 

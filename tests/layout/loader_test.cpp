@@ -66,7 +66,7 @@ StationTrack stationTrack(int section, int id, int station, const char* label) {
     t.stationIndex = uint8_t(station);
     t.trackKind = 'D';
     t.trackLabel = label;
-    t.departureState = 'A';
+    t.departureState = DepartureStage::Ready;
     t.departureTime = idleTime;
     return t;
 }

@@ -105,7 +105,7 @@ TEST(LayoutRecords, StationTrackFieldsSitAtTheirOffsets) {
     r.trackKind = 'D';
     r.trackLabel = "11a";
     r.trainNumber = "8013";
-    r.departureState = 'C';
+    r.departureState = DepartureStage::WithinFiveMinutes;
     r.departureTime = 9 * 36000;
     Bytes b;
     encodeStationTrack(r, b);
@@ -127,7 +127,7 @@ TEST(LayoutRecords, StationTrackFieldsSitAtTheirOffsets) {
     EXPECT_EQ(d.trackKind, 'D');
     EXPECT_EQ(d.trackLabel, "11a");
     EXPECT_EQ(d.trainNumber, "8013");
-    EXPECT_EQ(d.departureState, 'C');
+    EXPECT_EQ(d.departureState, DepartureStage::WithinFiveMinutes);
     EXPECT_EQ(d.departureTime, 9 * 36000);
 }
 

@@ -98,7 +98,7 @@ public:
         t.stationIndex = uint8_t(station);
         t.trackKind = kind;
         t.trackLabel = label;
-        t.departureState = 'A';
+        t.departureState = DepartureStage::Ready;
         t.departureTime = idleTime;
         return t;
     }

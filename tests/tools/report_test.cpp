@@ -217,7 +217,7 @@ TEST(ReportRunningTimes, AreTheTimesOfATrainThatNothingHolds) {
     World& w = r.w();
     r.writeRoutes(MiniRailway::routes());
     w.console.simTime = at(5, 0);
-    r.stand("8101", at(5, 10), 'B');
+    r.stand("8101", at(5, 10), DepartureStage::WithinTwoMinutes);
     r.setExitRoute("8101");
     r.setEntryRoute();
     r.runUntil(at(5, 20));

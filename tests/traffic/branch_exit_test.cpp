@@ -21,7 +21,7 @@ TEST_P(BranchExit, OnlyTheTrainForThatWayLeaves) {
     ilk::MiniInterlocking m(std::string("branch-") + c.train + "-" + std::to_string(c.end));
     m.setRoute(14, c.end);  // the track is still empty: nothing to check the route against
     ASSERT_NE(m.slotOf(14), 0);
-    m.stand(125, c.train, 'B');  // due ten minutes from now
+    m.stand(125, c.train, DepartureStage::WithinTwoMinutes);  // due ten minutes from now
     World& w = m.w();
     const SimTime due = m.track(125).departureTime;
     while (w.console.simTime <= due + 10) {

@@ -43,7 +43,7 @@ TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
 
     EXPECT_EQ(r.njTrack().trainNumber, "8101");
     EXPECT_EQ(r.njTrack().departureTime, at(5, 17));
-    EXPECT_EQ(r.njTrack().departureState, 'C');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::WithinFiveMinutes);
     EXPECT_TRUE(r.lhTrack().trainNumber.empty());
     EXPECT_EQ(r.ts(1).state, TrackSectionState::Free);
     EXPECT_EQ(w.ilk.setRoutes[1].startId, 0);
@@ -102,19 +102,19 @@ TEST(Movement, DepartureStagesTurnStrictlyAfterTheirThresholds) {
     w.console.simTime = t;
     r.stand("8101", t + 3000);
     departureCheck(w);
-    EXPECT_EQ(r.lhTrack().departureState, 'D');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::Waiting);
     w.console.simTime = t + 1;
     departureCheck(w);
-    EXPECT_EQ(r.lhTrack().departureState, 'C');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::WithinFiveMinutes);
     w.console.simTime = t + 1800;
     departureCheck(w);
-    EXPECT_EQ(r.lhTrack().departureState, 'C');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::WithinFiveMinutes);
     w.console.simTime = t + 1801;
     departureCheck(w);
-    EXPECT_EQ(r.lhTrack().departureState, 'B');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::WithinTwoMinutes);
     w.console.simTime = t + 3001;
     departureCheck(w);
-    EXPECT_EQ(r.lhTrack().departureState, 'A');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::Ready);
     EXPECT_EQ(r.lhTrack().departureTime, idleTime);
 }
 
@@ -133,14 +133,14 @@ void arriveAt(MiniRailway& r, SimTime when, const std::string& train = "8101") {
 TEST(Movement, ArrivalJustBeforeTheDepartureMinuteStandsThirtySeconds) {
     MiniRailway r("late", trains());
     arriveAt(r, at(5, 16, 50));
-    EXPECT_EQ(r.njTrack().departureState, 'B');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::WithinTwoMinutes);
     EXPECT_EQ(r.njTrack().departureTime, at(5, 16, 50) + 300);
 }
 
 TEST(Movement, PassingTrainIsReadyAtOnceAndLeavesNoTimedDepartureBehind) {
     MiniRailway r("pass", trains());
     arriveAt(r, at(5, 15), "8105");
-    EXPECT_EQ(r.njTrack().departureState, 'A');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::Ready);
     EXPECT_EQ(r.njTrack().departureTime, idleTime);
 }
 
@@ -210,16 +210,16 @@ TEST(Movement, LateTurnaroundWaitsForTheNextMorning) {
     arriveAt(r, at(22, 0), "8104");
     EXPECT_EQ(r.njTrack().trainNumber, "8157");
     EXPECT_EQ(r.njTrack().departureTime, 330 * 600 + tenthsPerDay);
-    EXPECT_EQ(r.njTrack().departureState, 'D');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::Waiting);
     r.runUntil(tenthsPerDay + at(0, 10));  // past midnight nothing becomes ready early
-    EXPECT_EQ(r.njTrack().departureState, 'D');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::Waiting);
 }
 
 TEST(Movement, DeparturesOnTheSecondDayAreDatedOnThatDay) {
     MiniRailway r("day2", trains());
     arriveAt(r, tenthsPerDay + at(5, 15));
     EXPECT_EQ(r.njTrack().departureTime, tenthsPerDay + at(5, 17));
-    EXPECT_EQ(r.njTrack().departureState, 'C');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::WithinFiveMinutes);
 }
 
 TEST(Movement, TimetableMinutesAreDatedOnTheDayTheyBelongTo) {
@@ -253,7 +253,7 @@ TEST(Movement, TrainTurningRoundLatePastMidnightLeavesAtOnce) {
                    {"1015", 'P', 2, 3, 50, 40, {2, 3}, {1500, 1430}, {1418, 1500}, ""}});
     arriveAt(r, tenthsPerDay + at(0, 5), "8139");
     EXPECT_EQ(r.njTrack().trainNumber, "1015");
-    EXPECT_EQ(r.njTrack().departureState, 'B');
+    EXPECT_EQ(r.njTrack().departureState, DepartureStage::WithinTwoMinutes);
     EXPECT_EQ(r.njTrack().departureTime, tenthsPerDay + at(0, 6));
 }
 
@@ -266,7 +266,7 @@ TEST(Movement, TrainMissingFromTheTimetableIsHeldWithOneWarning) {
     const int tonesBefore = r.messageTones();
     r.runUntil(at(5, 20));
     EXPECT_EQ(r.lhTrack().trainNumber, "9999");
-    EXPECT_EQ(r.lhTrack().departureState, 'A');
+    EXPECT_EQ(r.lhTrack().departureState, DepartureStage::Ready);
     EXPECT_EQ(r.ts(2).occupyTime, idleTime);
     EXPECT_TRUE(r.protocol().empty());
     // One warning (and one departure-stage beep of the same tone).
@@ -290,18 +290,18 @@ TEST(Movement, ZeroSpeedNeverDividesAndHoldsTheTrain) {
 }
 
 struct ReadinessCase {
-    char stage;
+    DepartureStage stage;
     SimTime remaining;
     const char* text;
 };
 
 TEST(Readiness, TextRoundsRemainingMinutesUp) {
     const ReadinessCase cases[] = {
-        {'B', 601, " (LH) bude pohotovy do 2 minut"},
-        {'B', 600, " (LH) bude pohotovy do 1 minuty"},
-        {'A', 0, " (LH) je pohotovy"},
-        {'D', 3 * 36000, " (LH) bude pohotovy za viac ako 60 minut"},
-        {'D', 60 * 600, " (LH) bude pohotovy do 60 minut"},
+        {DepartureStage::WithinTwoMinutes, 601, " (LH) bude pohotovy do 2 minut"},
+        {DepartureStage::WithinTwoMinutes, 600, " (LH) bude pohotovy do 1 minuty"},
+        {DepartureStage::Ready, 0, " (LH) je pohotovy"},
+        {DepartureStage::Waiting, 3 * 36000, " (LH) bude pohotovy za viac ako 60 minut"},
+        {DepartureStage::Waiting, 60 * 600, " (LH) bude pohotovy do 60 minut"},
     };
     MiniRailway r("ready", trains());
     for (const ReadinessCase& c : cases) {
@@ -312,7 +312,7 @@ TEST(Readiness, TextRoundsRemainingMinutesUp) {
     // A held train without a departure time, also after weeks of simulated time.
     for (SimTime now : {at(6, 0), 27 * tenthsPerDay + at(21, 0)}) {
         r.w().console.simTime = now;
-        r.stand("8101", idleTime, 'D');
+        r.stand("8101", idleTime, DepartureStage::Waiting);
         EXPECT_EQ(readinessText(r.w(), r.lhTrack()), " (LH) bude pohotovy za viac ako 60 minut") << now;
     }
 }

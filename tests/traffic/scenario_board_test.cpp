@@ -39,7 +39,7 @@ TEST(BoardScenario, StartAtTenInTheEveningDatesTheMorningTrainOnTheNextDay) {
     RailwayRun r("board-22", firstDay, 22);
     const StationTrack* bj4 = nullptr;
     SimTime departure = 0;
-    char stage = 0;
+    DepartureStage stage{};
     std::string line;
     r.call([&] {
         // 8200 stands on BJ track 4 overnight and leaves for HK at 05:05.
@@ -54,7 +54,7 @@ TEST(BoardScenario, StartAtTenInTheEveningDatesTheMorningTrainOnTheNextDay) {
     ASSERT_EQ(r.run(), 0);
 
     EXPECT_EQ(departure, onDay(1, 5, 5));
-    EXPECT_EQ(stage, 'D');  // still waiting ten minutes on
+    EXPECT_EQ(stage, DepartureStage::Waiting);  // still waiting ten minutes on
     EXPECT_EQ(line, "Os  8200 (05:05) BJ (HK)");
 }
 

@@ -14,7 +14,7 @@ const CalendarDate firstDay{2001, 6, 10};
 struct Change {
     SimTime time;
     std::string train;
-    char stage;
+    DepartureStage stage;
 };
 
 TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
@@ -43,12 +43,12 @@ TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
     // Every change of a departure stage and every depot prompt that opens.
     std::vector<Change> changes;
     std::vector<std::pair<SimTime, std::string>> offers;
-    std::map<int, char> stages;
+    std::map<int, DepartureStage> stages;
     bool promptOpen[2] = {};
     r.onPass = [&] {
         for (int i = 1; i <= stationTrackCount; ++i) {
             const StationTrack& t = w.layout.stationTracks[i];
-            char& before = stages[i];
+            DepartureStage& before = stages[i];
             if (t.departureState != before && !t.trainNumber.empty())
                 changes.push_back({w.console.simTime, t.trainNumber.str(), t.departureState});
             before = t.departureState;
@@ -80,11 +80,11 @@ TEST(Overnight, TrainsAndDepotRunsOfTheNextMorningKeepTheirTimes) {
 
     // Between 23:00 and the first morning train's five-minute mark nothing changes.
     for (const Change& c : changes)
-        EXPECT_FALSE(c.time >= at(23, 0) && c.time < onDay(1, 4, 20)) << c.train << " turned " << c.stage << " at " << c.time;
+        EXPECT_FALSE(c.time >= at(23, 0) && c.time < onDay(1, 4, 20)) << c.train << " turned " << static_cast<char>(c.stage) << " at " << c.time;
     // The morning trains become ready at their own minutes, within one step of the clock.
     auto readyAt = [&](const std::string& train) {
         for (const Change& c : changes)
-            if (c.train == train && c.stage == 'A' && c.time >= onDay(1, 0, 0)) return c.time;
+            if (c.train == train && c.stage == DepartureStage::Ready && c.time >= onDay(1, 0, 0)) return c.time;
         return SimTime(0);
     };
     for (const char* train : {"8161", "8103", "8200"}) {

@@ -79,7 +79,7 @@ TEST(Board, TrainStandingWhereItPassesHasNoTimedDeparture) {
     w.console.simTime = at(5, 0);
     r.ts(4).state = TrackSectionState::Occupied;
     r.njTrack().trainNumber = "8105";
-    r.njTrack().departureState = 'A';
+    r.njTrack().departureState = DepartureStage::Ready;
     buildBoard(w);
     EXPECT_EQ(r.njTrack().departureTime, idleTime);
     EXPECT_EQ(slot(w, 1), "Os  8105 (prech) NJ (ZH)");
@@ -91,7 +91,7 @@ TEST(Board, TrainStandingAtItsDestinationAtStartRunsOnAsItsNextTrain) {
     w.console.simTime = at(5, 30);
     r.ts(4).state = TrackSectionState::Occupied;
     r.njTrack().trainNumber = "8101";
-    r.njTrack().departureState = 'D';
+    r.njTrack().departureState = DepartureStage::Waiting;
     buildBoard(w);
     EXPECT_EQ(r.njTrack().trainNumber, "8103");
     EXPECT_EQ(r.njTrack().departureTime, at(6, 0));

@@ -18,7 +18,7 @@ TEST(PlaceTrainsets, SixOClockDependsOn8005) {
     PlanRig summer("six-summer", 10, 6, 2001, 6);
     summer.placeTrainsets();
     EXPECT_EQ(summer.track(148).trainNumber.view(), "8005");
-    EXPECT_EQ(summer.track(148).departureState, 'D');
+    EXPECT_EQ(summer.track(148).departureState, DepartureStage::Waiting);
     EXPECT_EQ(summer.w().layout.trackSections[summer.track(148).section].state, TrackSectionState::Occupied);
 
     PlanRig may("six-may", 1, 5, 2002, 6);
@@ -125,8 +125,8 @@ TEST(PlaceTrainsets, ATrainThatPassesTheStationIsReadyAtOnce) {
     rig.timetable({passing});
     rig.placeTrainsets();
     EXPECT_EQ(rig.track(129).trainNumber.view(), "8102");
-    EXPECT_EQ(rig.track(129).departureState, 'A');
-    EXPECT_EQ(rig.track(101).departureState, 'D');  // 8160: not in this timetable
+    EXPECT_EQ(rig.track(129).departureState, DepartureStage::Ready);
+    EXPECT_EQ(rig.track(101).departureState, DepartureStage::Waiting);  // 8160: not in this timetable
 }
 
 TEST(Circulation, TheDateStaysTheStartDateAfterMidnight) {

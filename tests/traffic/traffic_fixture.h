@@ -73,7 +73,7 @@ public:
     StationTrack& njTrack() { return w_.layout.stationTracks[3]; }
 
     // A train standing on LH track 1.
-    void stand(const std::string& number, SimTime departure, char stage = 'D') {
+    void stand(const std::string& number, SimTime departure, DepartureStage stage = DepartureStage::Waiting) {
         ts(1).state = TrackSectionState::Occupied;
         lhTrack().trainNumber = number;
         lhTrack().departureTime = departure;

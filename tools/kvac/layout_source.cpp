@@ -169,7 +169,7 @@ void readStationTrack(FieldReader& f, StationTrack& s) {
     s.trackKind = f.letter("trackKind");
     s.trackLabel = f.text("trackLabel", 3, true);
     // An empty track: the state a track is left in after its train has gone.
-    s.departureState = 'A';
+    s.departureState = DepartureStage::Ready;
     s.departureTime = idleTime;
 }
 
