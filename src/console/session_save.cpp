@@ -394,7 +394,9 @@ std::string impossibleValue(const SavedSession& s) {
         if (t.kind != '0' && t.kind != 'A' && t.kind != 'C') return "releaseTimers[" + std::to_string(i) + "].kind";
     }
     for (int i = 1; i <= lineCount; ++i)
-        if (const char d = s.ilk.lineDirections[i]; d != '0' && d != 'L' && d != 'P') return "lineDirections";
+        if (const LineDirection d = s.ilk.lineDirections[i];
+            d != LineDirection::Unclaimed && d != LineDirection::L && d != LineDirection::P)
+            return "lineDirections";
     const int scheduleLengths[2] = {8, 2};
     for (int d = 0; d < 2; ++d)
         if (s.traffic.depots[d].nextDepotRun < 1 || s.traffic.depots[d].nextDepotRun > scheduleLengths[d])

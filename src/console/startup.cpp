@@ -93,7 +93,7 @@ void startAfresh(World& w, const StartOptions& options) {
     c.lastDrawnSecond = 65;
     c.lastDrawnMinute = 65;
     w.ilk.clickCount = w.ilk.selectedStart = w.ilk.selectedEnd = 0;
-    for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
+    for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = LineDirection::Unclaimed;
     for (DepotState& d : w.traffic.depots) d.depotPromptOpen = false;
     c.messages.soundEnabled = false;
     c.messages.messageBarClearTime = 0;

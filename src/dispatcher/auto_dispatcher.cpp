@@ -167,9 +167,9 @@ std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r,
 // When the opposing trains on `line` will have come in at the station of track `except`, so
 // that a train there can leave over it in direction d; idleTime when one of them has no other
 // track to go to there.
-SimTime lineFreeFor(DispatcherRun w, int line, char d, int except) {
-    const char flag = w.ilk.lineDirections[line];
-    if (flag == '0' || flag == d) return w.now;
+SimTime lineFreeFor(DispatcherRun w, int line, LineDirection d, int except) {
+    const LineDirection flag = w.ilk.lineDirections[line];
+    if (flag == LineDirection::Unclaimed || flag == d) return w.now;
     const int station = w.layout.stationTracks[except].stationIndex;
     SimTime free = w.now;
     for (int k = 1; k <= simulatedLineSections; ++k) {
@@ -177,7 +177,7 @@ SimTime lineFreeFor(DispatcherRun w, int line, char d, int except) {
         if (lineOfSection(k) != line || s.state == LineSectionState::Free) continue;
         TimetableRecord r;
         if (s.state != LineSectionState::Occupied || !lookUp(w, s.trainNumber.view(), &r)) return idleTime;
-        const int signal = lineChainEnd(w, k, flag == 'P');
+        const int signal = lineChainEnd(w, k, flag == LineDirection::P);
         if (signal <= 200 || routeAtlas(w).entrySignalStation[signal] != station) return idleTime;
         const int kept = reservedTrack(w, r.trainNumber.view());
         if (kept == 0 || kept == except) return idleTime;
@@ -243,9 +243,9 @@ void bringInApproachingTrains(DispatcherRun w) {
         const LineSection& s = w.layout.lineSections[k];
         if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) continue;
         const int line = lineOfSection(k);
-        const char d = w.ilk.lineDirections[line];
-        if (d != 'P' && d != 'L') continue;
-        const int signal = lineChainEnd(w, k, d == 'P');
+        const LineDirection d = w.ilk.lineDirections[line];
+        if (d != LineDirection::P && d != LineDirection::L) continue;
+        const int signal = lineChainEnd(w, k, d == LineDirection::P);
         if (signal <= 200 || signalState(w, signal) != SignalState::Stop) continue;
         TimetableRecord r;
         if (!lookUp(w, s.trainNumber.view(), &r)) continue;
@@ -276,7 +276,7 @@ void answerDepotPrompts(DispatcherRun w) {
         if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
             if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < minutesPerDay) {
                 // Not sooner than needed: an early service train holds a track that others need.
-                const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
+                const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, LineDirection::L, r.maxSpeed);
                 const SimTime arrival = datedMinute(w, r.arrivalTime[m]);
                 if (atSignal < arrival - depotEarly && arrival - w.now < tenthsPerDay / 2) continue;
             }
@@ -331,13 +331,13 @@ SimTime routeRunTime(DispatcherRun w, const RouteDefinition& r, int speed, bool 
     return t;
 }
 
-SimTime lineRunTime(DispatcherRun w, int k, char d, int speed, SimTime* last) {
+SimTime lineRunTime(DispatcherRun w, int k, LineDirection d, int speed, SimTime* last) {
     SimTime t = 0, one = 0;
     for (int guard = 0; guard < simulatedLineSections && 1 <= k && k <= simulatedLineSections; ++guard) {
         const LineSection& s = w.layout.lineSections[k];
         one = runningTime(s.length, speed);
         t += one;
-        k = d == 'P' ? s.nextP : s.nextL;
+        k = d == LineDirection::P ? s.nextP : s.nextL;
     }
     if (last) *last = one;
     return t;

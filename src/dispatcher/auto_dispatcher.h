@@ -44,6 +44,6 @@ void autoDispatch(DispatcherRun w);
 SimTime routeRunTime(DispatcherRun w, const RouteDefinition& r, int speed, bool throughLast);
 // Over the line from line section k, running in direction d, up to the head reaching the entry
 // signal at its end; the time in the last section goes to *last when given.
-SimTime lineRunTime(DispatcherRun w, int k, char d, int speed, SimTime* last = nullptr);
+SimTime lineRunTime(DispatcherRun w, int k, LineDirection d, int speed, SimTime* last = nullptr);
 // From a standing train's stage 'A' to its head entering the exit route: the pull-out.
 SimTime pullOutTime(DispatcherRun w, const StationTrack& t);

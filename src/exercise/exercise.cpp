@@ -59,7 +59,7 @@ std::string linePlace(int l) {
 // A line is closed as a whole and only while nothing runs on it or is bound for it: a train
 // on a closed section would be held nowhere and lost.
 bool lineEmpty(ExerciseRun w, int l) {
-    if (w.ilk.lineDirections[l] != '0' || lineHeldByReleaseDelay(w, l)) return false;
+    if (w.ilk.lineDirections[l] != LineDirection::Unclaimed || lineHeldByReleaseDelay(w, l)) return false;
     bool empty = true;
     forLineSections(l, [&](int k) {
         if (w.layout.lineSections[k].state != LineSectionState::Free) empty = false;

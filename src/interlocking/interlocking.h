@@ -49,7 +49,10 @@ struct WrongDirectionNote {
 struct InterlockingState {
     SetRoute setRoutes[setRouteSlots + 1];
     RouteDefinition routeBuffer;
-    LineDirections lineDirections = {0, '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    LineDirections lineDirections = {LineDirection::None,      LineDirection::Unclaimed, LineDirection::Unclaimed,
+                                      LineDirection::Unclaimed, LineDirection::Unclaimed, LineDirection::Unclaimed,
+                                      LineDirection::Unclaimed, LineDirection::Unclaimed, LineDirection::Unclaimed,
+                                      LineDirection::Unclaimed, LineDirection::Unclaimed};
     uint8_t clickCount = 0;
     uint8_t selectedStart = 0;
     uint8_t selectedEnd = 0;
@@ -75,7 +78,7 @@ struct LineClaimRule {
     uint8_t line;             // 1..10
     uint8_t freeSections[2];  // LineSections that must be free; the first is the one the route leads onto
     bool depotLine;           // the flag is not looked at
-    char direction;
+    LineDirection direction;
 };
 inline constexpr int lineClaimRuleCount = 18;
 extern const LineClaimRule lineClaimRules[lineClaimRuleCount];

@@ -79,7 +79,7 @@ bool heldByOtherTimer(InterlockingView w, int line, int except) {
 void releaseLines(InterlockingRun w, int slot) {
     const ReleaseTimer& t = w.ilk.releaseTimers[slot];
     forReleaseRules(t.startId, t.endId, [&](const LineReleaseRule& rule) {
-        if (linesFree(w, rule.sections) && !heldByOtherTimer(w, rule.line, slot)) w.ilk.lineDirections[rule.line] = '0';
+        if (linesFree(w, rule.sections) && !heldByOtherTimer(w, rule.line, slot)) w.ilk.lineDirections[rule.line] = LineDirection::Unclaimed;
     });
 }
 

@@ -33,10 +33,10 @@ void build(InterlockingRun w, RouteAtlas& a) {
         int far = 0;
         if (home(endL)) {
             far = endP;
-            r.direction = 'P';
+            r.direction = LineDirection::P;
         } else if (home(endP)) {
             far = endL;
-            r.direction = 'L';
+            r.direction = LineDirection::L;
         } else {
             continue;
         }

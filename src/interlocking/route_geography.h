@@ -17,7 +17,7 @@ struct RouteGeography {
     RouteDefinition def;
     int fromStation = 0;  // station the route starts in (exit) or leads into (entry)
     int toStation = 0;    // exit routes: the station at the far end of the line (10/11 the depots)
-    char direction = 0;   // exit routes: the running direction on the line
+    LineDirection direction = LineDirection::None;  // exit routes: the running direction on the line
     int farSignal = 0;    // exit routes: the entry signal the line leads to, 0 for a depot
 };
 

@@ -81,8 +81,8 @@ bool claimApplies(const LineClaimRule& rule, int start, int end) {
 bool claimable(InterlockingView w, const LineClaimRule& rule) {
     for (uint8_t k : rule.freeSections)
         if (k != 0 && w.layout.lineSections[k].state != LineSectionState::Free) return false;
-    const char flag = w.ilk.lineDirections[rule.line];
-    return rule.depotLine || flag == '0' || flag == rule.direction;
+    const LineDirection flag = w.ilk.lineDirections[rule.line];
+    return rule.depotLine || flag == LineDirection::Unclaimed || flag == rule.direction;
 }
 
 // Why claimLineDirection found no rule that it could apply: a line section not free weighs
@@ -194,7 +194,7 @@ RouteOutcome handleRouteClick(InterlockingRun w, int elementId) {
 
 RouteOutcome requestRoute(InterlockingRun w, int start, int end) {
     // The flags as they were, so that a route refused after its line was claimed leaves none.
-    char flagsBefore[lineCount + 1];
+    LineDirections flagsBefore;
     std::memcpy(flagsBefore, w.ilk.lineDirections, sizeof flagsBefore);
 
     int slot = 0;

@@ -6,26 +6,26 @@
 #include "layout/records.h"
 
 const LineClaimRule lineClaimRules[lineClaimRuleCount] = {
-    {1, 2, 104, 1, {1, 0}, false, 'P'},
-    {3, 4, 0, 1, {2, 0}, false, 'L'},
-    {5, 6, 0, 2, {3, 0}, false, 'P'},
-    {7, 8, 0, 2, {4, 0}, false, 'L'},
-    {9, 10, 0, 3, {5, 0}, false, 'P'},
-    {11, 12, 0, 4, {7, 0}, false, 'P'},
-    {13, 16, 119, 3, {6, 0}, false, 'L'},
-    {13, 16, 120, 4, {9, 0}, false, 'L'},
-    {17, 20, 0, 5, {10, 0}, false, 'P'},
-    {21, 22, 0, 5, {11, 0}, false, 'L'},
-    {23, 24, 0, 6, {12, 0}, false, 'P'},
-    {25, 26, 0, 6, {14, 0}, false, 'L'},
-    {27, 28, 0, 7, {15, 0}, false, 'P'},
-    {29, 33, 0, 7, {17, 0}, false, 'L'},
-    {38, 39, 0, 8, {18, 0}, false, 'P'},
-    {40, 41, 150, 8, {20, 0}, false, 'L'},
+    {1, 2, 104, 1, {1, 0}, false, LineDirection::P},
+    {3, 4, 0, 1, {2, 0}, false, LineDirection::L},
+    {5, 6, 0, 2, {3, 0}, false, LineDirection::P},
+    {7, 8, 0, 2, {4, 0}, false, LineDirection::L},
+    {9, 10, 0, 3, {5, 0}, false, LineDirection::P},
+    {11, 12, 0, 4, {7, 0}, false, LineDirection::P},
+    {13, 16, 119, 3, {6, 0}, false, LineDirection::L},
+    {13, 16, 120, 4, {9, 0}, false, LineDirection::L},
+    {17, 20, 0, 5, {10, 0}, false, LineDirection::P},
+    {21, 22, 0, 5, {11, 0}, false, LineDirection::L},
+    {23, 24, 0, 6, {12, 0}, false, LineDirection::P},
+    {25, 26, 0, 6, {14, 0}, false, LineDirection::L},
+    {27, 28, 0, 7, {15, 0}, false, LineDirection::P},
+    {29, 33, 0, 7, {17, 0}, false, LineDirection::L},
+    {38, 39, 0, 8, {18, 0}, false, LineDirection::P},
+    {40, 41, 150, 8, {20, 0}, false, LineDirection::L},
     // The depot lines are worked by their own trains only; a run out of the depot leaves the
     // flag 'L' behind it, which must not keep the next train from going in.
-    {1, 2, 105, 9, {21, 22}, true, 'P'},
-    {40, 41, 151, 10, {23, 24}, true, 'P'},
+    {1, 2, 105, 9, {21, 22}, true, LineDirection::P},
+    {40, 41, 151, 10, {23, 24}, true, LineDirection::P},
 };
 
 const LineReleaseRule lineReleaseRules[lineReleaseRuleCount] = {

@@ -329,7 +329,7 @@ void drawLineTrainList(DiagramView d, int lineSection, const LineDirections& dir
     for (int i = 0; i < 3; ++i)
         if (group.sections[i] != 0) e[i] = d.layout.lineSections[group.sections[i]].trainNumber.view();
     // The list runs in the direction of travel: the train that will arrive first comes first.
-    if (directions[line] == 'P') std::swap(e[0], e[2]);
+    if (directions[line] == LineDirection::P) std::swap(e[0], e[2]);
     // A train occupying two sections at once is listed once; the gaps close upwards.
     if (e[1] == e[2]) e[2] = {};
     if (e[0] == e[1]) e[1] = {};
@@ -358,9 +358,9 @@ void drawLineDirections(DiagramView d, const LineDirections& directions) {
     PointerHidden hidden(*d.pc);
     for (const DirectionBox& b : directionBoxes) {
         clearBox(g, b.x1, b.y1, b.x2, b.y2);
-        char flag = directions[b.flag];
-        if (flag != 'L' && flag != 'P') continue;
-        const char glyph = flag == 'L' ? b.glyphL : b.glyphP;
+        const LineDirection flag = directions[b.flag];
+        if (flag != LineDirection::L && flag != LineDirection::P) continue;
+        const char glyph = flag == LineDirection::L ? b.glyphL : b.glyphP;
         g.setColor(LightGreen);
         g.setTextStyle(DefaultFont, 1);
         g.outText(b.glyphX, b.glyphY, std::string_view(&glyph, 1));

@@ -18,9 +18,21 @@ inline constexpr int stationTrackCount = 53;
 inline constexpr int stationCount = 11;          // 10 and 11 are the depots dLH and dKO
 // The lines between the stations, each a chain of line sections.
 inline constexpr int lineCount = 10;
-// Each line's direction of travel as the interlocking has claimed it ('L', 'P'; '0' none),
-// indexed by line 1..lineCount.
-using LineDirections = char[lineCount + 1];
+// A line's direction of travel: the sense along its chain of line sections (nextP, nextL) in
+// which trains may enter it. The letters are the bytes a save keeps. The trains that run that
+// way need not carry the same letter (the data gives the cog line's trains the other one), so
+// a line's direction is kept apart from a train's.
+enum class LineDirection : char {
+    None = 0,         // no line: an unused entry, an exit route onto no line
+    Unclaimed = '0',  // no direction claimed: free for either
+    L = 'L',
+    P = 'P',
+};
+constexpr char letterOf(LineDirection d) { return static_cast<char>(d); }
+// The line direction of the same letter.
+constexpr LineDirection lineDirectionOf(Direction d) { return static_cast<LineDirection>(letterOf(d)); }
+// Each line's direction of travel as the interlocking has claimed it, indexed by line 1..lineCount.
+using LineDirections = LineDirection[lineCount + 1];
 // Longer than the whole railway; the running-time rule multiplies lengths, so the loader and
 // the data compiler both bound a section's length by it.
 inline constexpr int32_t longestSection = 100000;

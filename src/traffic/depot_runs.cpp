@@ -90,7 +90,7 @@ bool lineReady(TrafficView w, int depot) {
     const DepotConstants& c = depots[depot];
     const LayoutTables& L = w.layout;
     return L.lineSections[c.stationEndSection].state == LineSectionState::Free && L.lineSections[c.depotEndSection].state == LineSectionState::Free &&
-           w.ilk.lineDirections[c.line] == '0';
+           w.ilk.lineDirections[c.line] == LineDirection::Unclaimed;
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ bool serveDepotPrompt(TrafficRun w, int depot, bool leftClick, int x, int y) {
     // The depot line takes five minutes; the tail leaves the depot end ten seconds after the head arrives.
     setOccupyTime(L, L.lineSections[c.stationEndSection], now + depotLineRunTime);
     setFreeTime(L, depotEnd, now + depotLineRunTime + 10 * tenthsPerSecond);
-    w.ilk.lineDirections[c.line] = 'L';
+    w.ilk.lineDirections[c.line] = LineDirection::L;
     drawLineDirections(w, w.ilk.lineDirections);
     addTrainToBoard(w, c.boardElement);
     aim(w, depot, d.nextDepotRun + 1);

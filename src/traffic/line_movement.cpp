@@ -35,7 +35,7 @@ SimTime postponed(SimTime t, SimTime by) {
 void drawDepotLineLabels(TrafficRun w) {
     for (const DepotConstants& depot : depots) {
         const LineSection& s = w.layout.lineSections[depot.stationEndSection];
-        if (s.trainNumber.empty() || w.ilk.lineDirections[depot.line] != 'L') continue;
+        if (s.trainNumber.empty() || w.ilk.lineDirections[depot.line] != LineDirection::L) continue;
         const int len = s.trainNumber.length;
         Graphics& g = w.gfx();
         w.pc->hidePointer();
@@ -58,9 +58,9 @@ SimTime scanLineSections(TrafficRun w) {
 
 void enterLineSection(TrafficRun w, int i) {
     LineSection& s = w.layout.lineSections[i];
-    const char d = w.ilk.lineDirections[lineOfSection(i)];
-    const int behind = d == 'P' ? s.nextL : d == 'L' ? s.nextP : 0;
-    const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
+    const LineDirection d = w.ilk.lineDirections[lineOfSection(i)];
+    const int behind = d == LineDirection::P ? s.nextL : d == LineDirection::L ? s.nextP : 0;
+    const int ahead = d == LineDirection::P ? s.nextP : d == LineDirection::L ? s.nextL : 0;
     const SimTime now = w.now;
 
     if (s.state == LineSectionState::Occupied) {
@@ -78,7 +78,7 @@ void enterLineSection(TrafficRun w, int i) {
             s.trainNumber = w.layout.lineSections[behind].trainNumber.view();
             clearWait(w, behind);  // its head has moved on
         }
-        if (d == 'P' || d == 'L') {
+        if (d == LineDirection::P || d == LineDirection::L) {
             if (ahead <= elementIds::lineBase) {
                 if (const std::optional<TimetableRecord> train = lookUpRunnableTrain(w, s.trainNumber.view())) {
                     const int v = train->maxSpeed;
@@ -133,14 +133,14 @@ void clearLineSection(TrafficRun w, int i) {
     s.trainNumber.clear();
     clearWait(w, i);
     for (int line = 1; line <= lineCount; ++line) {
-        char& flag = w.ilk.lineDirections[line];
-        if (flag != 'L' && flag != 'P') continue;
+        LineDirection& flag = w.ilk.lineDirections[line];
+        if (flag != LineDirection::L && flag != LineDirection::P) continue;
         // A cancelled route onto the line may still be taken back: its delay gives the line up.
         if (lineHeldByReleaseDelay(w, line)) continue;
         bool empty = true;
         for (int k = 1; k <= simulatedLineSections; ++k)
             if (lineOfSection(k) == line && w.layout.lineSections[k].state != LineSectionState::Free) empty = false;
-        if (empty) flag = '0';
+        if (empty) flag = LineDirection::Unclaimed;
     }
     drawLineDirections(w, w.ilk.lineDirections);
     drawLineTrainList(w, i, w.ilk.lineDirections);
@@ -192,14 +192,14 @@ std::string standingTrainText(TrafficRun w, int k, SimTime waited) {
     const LineSection& s = w.layout.lineSections[k];
     const std::string train = s.trainNumber.str();
     const int line = lineOfSection(k);
-    char d = w.ilk.lineDirections[line];
-    if (d != 'L' && d != 'P') {
+    LineDirection d = w.ilk.lineDirections[line];
+    if (d != LineDirection::L && d != LineDirection::P) {
         // A line without a direction: the train's own says where it was going.
         const std::optional<TimetableRecord> r = findTimetable(w, train);
-        d = r ? letterOf(r->direction) : 0;
+        d = r ? lineDirectionOf(r->direction) : LineDirection::None;
     }
-    const int ahead = d == 'P' ? s.nextP : d == 'L' ? s.nextL : 0;
-    const int station = d == 'P' ? lineEndP[line] : d == 'L' ? lineEndL[line] : 0;
+    const int ahead = d == LineDirection::P ? s.nextP : d == LineDirection::L ? s.nextL : 0;
+    const int station = d == LineDirection::P ? lineEndP[line] : d == LineDirection::L ? lineEndL[line] : 0;
     const std::string minutes = ", caka " + std::to_string(waited / tenthsPerMinute) + " min.";
     if (station == 0) return "Vlak " + train + " stoji na trati" + minutes;
     if (station > 9) return "Vlak " + train + " stoji na trati pred depom " + stationNames[station == 10 ? 1 : 9] + minutes;

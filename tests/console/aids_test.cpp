@@ -128,7 +128,7 @@ const RefusalCase refusalCases[] = {
      "Vlakovu cestu nemozno postavit, usek nie je volny."},
     {"the line set the other way",
      [](AidsRun& r) {
-         r.m.ilk().lineDirections[1] = 'L';
+         r.m.ilk().lineDirections[1] = LineDirection::L;
          r.route(1, 104);
      },
      "Vlakovu cestu nemozno postavit, trat ma opacny smer."},

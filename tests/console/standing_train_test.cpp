@@ -67,7 +67,7 @@ TEST(StandingTrain, OnTheLineIsNamedWithTheStationAhead) {
     MiniRailway r("standing-line", trains());
     World& w = r.w();
     w.console.simTime = at(5, 20);
-    w.ilk.lineDirections[1] = 'P';
+    w.ilk.lineDirections[1] = LineDirection::P;
     placeTrain(r, 2, "8101");  // at the NJ signal since 05:20
     r.runUntil(at(5, 21));
     placeTrain(r, 1, "8103");

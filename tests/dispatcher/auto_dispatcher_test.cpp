@@ -240,7 +240,7 @@ TEST(AutoDispatcher, LetsAServiceTrainOutToArriveOnTimeWithoutTakingAKeptTrack) 
             // 8105 runs on line 1 towards LH, and LH track 1 is kept for it until 07:30.
             r.ls(1).state = LineSectionState::Occupied;
             r.ls(1).trainNumber = "8105";
-            w.ilk.lineDirections[1] = 'L';
+            w.ilk.lineDirections[1] = LineDirection::L;
             w.autoDispatch.reservations.push_back({1, TrainNumber("8105"), w.console.simTime, 0});
         }
         SimTime opened = idleTime, answered = idleTime;

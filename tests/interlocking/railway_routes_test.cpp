@@ -20,7 +20,7 @@ class Railway {
 public:
     explicit Railway(const std::string& name) : dir_(freshDir(name)), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
         loadLayout(*w_.pc, w_.layout);
-        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
+        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = LineDirection::Unclaimed;
         w_.console.simTime = 10 * 36000;
     }
 

@@ -27,7 +27,7 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     EXPECT_EQ(m.ls(1).state, LineSectionState::Free);  // the line section reserved by the route is free at once
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Locked);
-    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::P);
     const ReleaseTimer& t = m.ilk().releaseTimers[1];
     EXPECT_EQ(t.expiry, now + 50);
     EXPECT_EQ(t.kind, 'A');
@@ -42,7 +42,7 @@ TEST(Cancel, RouteWithNothingAtTheSignalIsReleasedAfterFiveSeconds) {
     passTime(m, 1);  // due exactly now: fires in this scan
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
     EXPECT_EQ(m.ts(lhExit).state, TrackSectionState::Free);
-    EXPECT_EQ(m.ilk().lineDirections[1], '0');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::Unclaimed);
     EXPECT_EQ(m.runningTimers(), 0);
     EXPECT_EQ(m.ilk().releaseTimers[1].kind, '0');
     EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'A'));
@@ -180,7 +180,7 @@ TEST(Restore, FirstClickDuringTheDelayBringsTheRouteBack) {
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Locked);
     EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
     EXPECT_EQ(m.ls(1).trainNumber, "8102");
-    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::P);
     EXPECT_EQ(m.runningTimers(), 0);
     EXPECT_TRUE(delayBoxBlank(m.w().gfx(), 'C'));
     EXPECT_EQ(m.ilk().clickCount, 0);
@@ -262,7 +262,7 @@ TEST(Expiry, LineReleaseRules) {
     for (const ReleaseCase& c : cases) {
         SCOPED_TRACE(c.what);
         MiniInterlocking m("release");
-        for (int i = 1; i <= lineCount; ++i) m.ilk().lineDirections[i] = 'P';
+        for (int i = 1; i <= lineCount; ++i) m.ilk().lineDirections[i] = LineDirection::P;
         for (int k : c.occupied) m.ls(k).state = LineSectionState::Occupied;
         ReleaseTimer& t = m.ilk().releaseTimers[3];
         t.expiry = m.w().console.simTime;
@@ -273,7 +273,7 @@ TEST(Expiry, LineReleaseRules) {
         m.ts(lhSiding).state = TrackSectionState::Locked;
         scanReleaseTimers(m.w());
         EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);
-        for (auto [line, flag] : c.after) EXPECT_EQ(m.ilk().lineDirections[line], flag) << "line " << line;
+        for (auto [line, flag] : c.after) EXPECT_EQ(letterOf(m.ilk().lineDirections[line]), flag) << "line " << line;
     }
 }
 
@@ -305,26 +305,26 @@ TEST(Restore, LineDirectionHeldWhileTheDelayRunsOutlivesAnotherTrainClearingItsL
         MiniInterlocking m("restore-line");
         m.stand(125, "8204", DepartureStage::Waiting);
         m.setRoute(14, 120);
-        ASSERT_EQ(m.ilk().lineDirections[4], 'L');
+        ASSERT_EQ(m.ilk().lineDirections[4], LineDirection::L);
         m.rightClick(14);
         ASSERT_EQ(m.ls(9).state, LineSectionState::Free);
         // A train on line 1 clears its last section while the delay runs.
-        m.ilk().lineDirections[1] = 'P';
+        m.ilk().lineDirections[1] = LineDirection::P;
         m.ls(1).state = LineSectionState::Occupied;
         m.ls(1).trainNumber = "8102";
         clearLineSection(m.w(), 1);
-        EXPECT_EQ(m.ilk().lineDirections[1], '0');
-        EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+        EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::Unclaimed);
+        EXPECT_EQ(m.ilk().lineDirections[4], LineDirection::L);
         if (restore) {
             m.click(14);
             ASSERT_NE(m.slotOf(14), 0);
             EXPECT_EQ(m.ls(9).state, LineSectionState::Reserved);
-            EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+            EXPECT_EQ(m.ilk().lineDirections[4], LineDirection::L);
             passTime(m, 900);
-            EXPECT_EQ(m.ilk().lineDirections[4], 'L');
+            EXPECT_EQ(m.ilk().lineDirections[4], LineDirection::L);
         } else {
             passTime(m, 900);  // the long delay: a train stands at the signal
-            EXPECT_EQ(m.ilk().lineDirections[4], '0');
+            EXPECT_EQ(m.ilk().lineDirections[4], LineDirection::Unclaimed);
         }
     }
 }
@@ -344,10 +344,10 @@ TEST(Expiry, LineStaysWithAnotherDelayOntoIt) {
     m.rightClick(2);
     passTime(m, 20);  // the first delay ends
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
-    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::P);
     m.click(2);
     ASSERT_NE(m.slotOf(2), 0);
-    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::P);
     EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
 }
 
@@ -392,7 +392,7 @@ public:
         r.clickElement(signal);
         r.call([this, signal] {
             EXPECT_EQ(w.layout.signals[findSignal(w.layout, signal)].state, SignalState::Proceed);
-            EXPECT_EQ(w.ilk.lineDirections[4], 'L');
+            EXPECT_EQ(w.ilk.lineDirections[4], LineDirection::L);
         });
     }
     void waitFor(std::function<bool()> ready) { pushWaitUntil(r.pc, std::move(ready)); }

@@ -49,9 +49,9 @@ TEST(ClaimLineDirection, RuleTable) {
         MiniInterlocking m("claim");
         for (int k = 1; k <= simulatedLineSections; ++k) m.ls(k).state = LineSectionState::Free;
         for (auto [k, s] : c.lineStates) m.ls(k).state = static_cast<LineSectionState>(s);
-        for (auto [line, f] : c.flagsBefore) m.ilk().lineDirections[line] = f;
+        for (auto [line, f] : c.flagsBefore) m.ilk().lineDirections[line] = static_cast<LineDirection>(f);
         EXPECT_EQ(claimLineDirection(m.w(), c.start, c.end), c.claimed);
-        for (auto [line, f] : c.flagsAfter) EXPECT_EQ(m.ilk().lineDirections[line], f) << "line " << line;
+        for (auto [line, f] : c.flagsAfter) EXPECT_EQ(letterOf(m.ilk().lineDirections[line]), f) << "line " << line;
     }
 }
 
@@ -73,7 +73,7 @@ TEST(RouteSetting, ExitRouteLocksItsPathReservesItsLineAndClearsTheSignal) {
     EXPECT_EQ(m.ts(lhSiding).state, TrackSectionState::Free);  // checked, not locked
     EXPECT_EQ(m.signal(1).state, SignalState::Proceed);
     EXPECT_EQ(m.ls(1).state, LineSectionState::Reserved);
-    EXPECT_EQ(m.ilk().lineDirections[1], 'P');
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::P);
     EXPECT_EQ(m.ilk().clickCount, 0);
     EXPECT_EQ(m.ilk().selectedStart, 0);
     EXPECT_EQ(m.ilk().selectedEnd, 0);
@@ -108,9 +108,9 @@ TEST(RouteSetting, RefusedRouteLeavesNoTrace) {
         {"check section closed, path free", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Closed; }},
         {"check section occupied", 1, 104, [](MiniInterlocking& m) { m.ts(lhSiding).state = TrackSectionState::Occupied; }},
         {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = LineSectionState::Occupied; }},
-        {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; }},
+        {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = LineDirection::L; }},
         {"NJ exit while line 1 runs 'P', line section 2 free", 3, 106,
-         [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'P'; }},
+         [](MiniInterlocking& m) { m.ilk().lineDirections[1] = LineDirection::P; }},
         {"all 20 route slots taken", 1, 104,
          [](MiniInterlocking& m) {
              for (int j = 1; j <= setRouteSlots; ++j) m.ilk().setRoutes[j].startId = m.ilk().setRoutes[j].endId = 250;
@@ -161,9 +161,9 @@ TEST(RouteSettable, AnswersBeforehandWhatTheClicksThenDo) {
          },
          RouteRefusal::SectionReleasing},
         {"line section 1 occupied", 1, 104, [](MiniInterlocking& m) { m.ls(1).state = LineSectionState::Occupied; }, RouteRefusal::LineOccupied},
-        {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = 'L'; },
+        {"line 1 runs the other way", 1, 104, [](MiniInterlocking& m) { m.ilk().lineDirections[1] = LineDirection::L; },
          RouteRefusal::LineOtherWay},
-        {"into the depot whatever the flag", 1, 105, [](MiniInterlocking& m) { m.ilk().lineDirections[9] = 'L'; },
+        {"into the depot whatever the flag", 1, 105, [](MiniInterlocking& m) { m.ilk().lineDirections[9] = LineDirection::L; },
          RouteRefusal::None},
         {"into the depot with its far section occupied", 1, 105, [](MiniInterlocking& m) { m.ls(22).state = LineSectionState::Occupied; },
          RouteRefusal::LineOccupied},
@@ -207,7 +207,7 @@ TEST(RouteSetting, TwentyFirstRouteIsRefused) {
     EXPECT_EQ(m.usedSlots(), 20);
     EXPECT_EQ(m.signal(1).state, SignalState::Stop);
     EXPECT_EQ(m.ts(lhSwitch).state, TrackSectionState::Free);
-    EXPECT_EQ(m.ilk().lineDirections[1], '0');  // the claim is given back with the refusal
+    EXPECT_EQ(m.ilk().lineDirections[1], LineDirection::Unclaimed);  // the claim is given back with the refusal
 }
 
 struct DirectionCase {
@@ -237,8 +237,8 @@ TEST(TrainDirection, SpecialExitOnlyForTheTrainsBoundThere) {
         EXPECT_EQ(m.messageBarShows(warning), !c.set);
         if (!c.set) {
             EXPECT_EQ(m.messageTones(), 1);
-            EXPECT_EQ(m.ilk().lineDirections[3], '0');
-            EXPECT_EQ(m.ilk().lineDirections[4], '0');
+            EXPECT_EQ(m.ilk().lineDirections[3], LineDirection::Unclaimed);
+            EXPECT_EQ(m.ilk().lineDirections[4], LineDirection::Unclaimed);
         }
     }
 }
@@ -256,7 +256,7 @@ TEST(TrainDirection, DepotExitAtLhOnlyForTrainsIntoTheDepot) {
     EXPECT_EQ(d.slotOf(1), 0);
     d.setRoute(1, 105);
     EXPECT_NE(d.slotOf(1), 0);
-    EXPECT_EQ(d.ilk().lineDirections[9], 'P');
+    EXPECT_EQ(d.ilk().lineDirections[9], LineDirection::P);
     EXPECT_EQ(d.ls(21).state, LineSectionState::Reserved);
     EXPECT_EQ(d.ls(21).trainNumber, "1001");
 }

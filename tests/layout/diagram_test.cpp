@@ -392,7 +392,7 @@ TEST_F(Diagram, LineTrainListOrdersByDirectionAndListsEachTrainOnce) {
         paint(x, y - 4, x + 35, y + 26, White);  // an old list
         for (std::size_t i = 0; i < c.numbers.size(); ++i)
             w().layout.lineSections[firstSection[c.line] + int(i)].trainNumber = c.numbers[i];
-        w().ilk.lineDirections[c.line] = c.direction;
+        w().ilk.lineDirections[c.line] = static_cast<LineDirection>(c.direction);
         drawLineTrainList(w(), c.drawnSection, w().ilk.lineDirections);
 
         auto ref = reference();
@@ -461,7 +461,7 @@ TEST_F(Diagram, DirectionArrowsFollowTheFlags) {
     for (char flag : {'L', 'P', '0'}) {
         SCOPED_TRACE(std::string(1, flag));
         for (const Box& b : boxes) paint(b.x1, b.y1, b.x2, b.y2, White);
-        for (int i = 1; i <= lineCount; ++i) w().ilk.lineDirections[i] = flag;
+        for (int i = 1; i <= lineCount; ++i) w().ilk.lineDirections[i] = static_cast<LineDirection>(flag);
         drawLineDirections(w(), w().ilk.lineDirections);
 
         auto ref = reference();

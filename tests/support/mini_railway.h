@@ -39,7 +39,7 @@ public:
             s.occupyTime = s.freeTime = idleTime;
         }
         for (StationTrack& t : L.stationTracks) t.departureTime = idleTime;
-        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = '0';
+        for (int i = 1; i <= lineCount; ++i) w_.ilk.lineDirections[i] = LineDirection::Unclaimed;
         w_.console.messages.soundEnabled = true;
     }
 

@@ -14,7 +14,7 @@ struct Depots {
             s.state = LineSectionState::Free;
             s.occupyTime = s.freeTime = idleTime;
         }
-        for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = '0';
+        for (int i = 1; i <= lineCount; ++i) w.ilk.lineDirections[i] = LineDirection::Unclaimed;
         setCirculationDate(w.tt, day, month, year);
     }
     void startAt(int h, int m, int day = 0) {
@@ -112,7 +112,7 @@ TEST(DepotRuns, YesPutsTheServiceTrainOnTheDepotLine) {
     EXPECT_EQ(d.w.layout.lineSections[22].trainNumber, "1000");
     EXPECT_EQ(d.w.layout.lineSections[21].occupyTime, now + 3000);  // 03:47:00
     EXPECT_EQ(d.w.layout.lineSections[22].freeTime, now + 3100);    // 03:47:10
-    EXPECT_EQ(d.w.ilk.lineDirections[9], 'L');
+    EXPECT_EQ(d.w.ilk.lineDirections[9], LineDirection::L);
     EXPECT_EQ(d.lh().depotRunTrain, "1002");
     // The depot line is taken: no new prompt until it is free again.
     d.w.console.simTime += 21 * 600;
@@ -132,7 +132,7 @@ TEST(DepotRuns, AfterTheScheduleWrapsRunsFallDueOnTheirOwnDay) {
     d.pass(yesX, answerY);
     d.w.layout.lineSections[22] = LineSection{LineSectionState::Free, idleTime, idleTime, {}, 0, {}, {}, 0, 0};
     d.w.layout.lineSections[21] = LineSection{LineSectionState::Free, idleTime, idleTime, {}, 0, {}, {}, 0, 0};
-    d.w.ilk.lineDirections[9] = '0';
+    d.w.ilk.lineDirections[9] = LineDirection::Unclaimed;
     d.pass();  // 03:42 of day two: 1002 belongs to 04:03 of that day
     EXPECT_FALSE(d.lh().depotPromptOpen);
     EXPECT_EQ(d.lh().depotRunDue, 1440 + 243);

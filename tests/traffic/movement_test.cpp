@@ -52,7 +52,7 @@ TEST(Movement, TripFromDepartureToArrivalFollowsTheRunningTimes) {
     EXPECT_EQ(w.layout.signals[2].state, SignalState::Stop);
     EXPECT_EQ(r.ls(1).state, LineSectionState::Free);
     EXPECT_EQ(r.ls(2).state, LineSectionState::Free);
-    EXPECT_EQ(w.ilk.lineDirections[1], '0');  // the line is empty again
+    EXPECT_EQ(w.ilk.lineDirections[1], LineDirection::Unclaimed);  // the line is empty again
 }
 
 TEST(Movement, TrainWaitsAtEntrySignalWithOneMessageUntilTheRouteIsSet) {

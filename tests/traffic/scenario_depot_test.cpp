@@ -132,8 +132,8 @@ TEST(DepotScenario, ThePromptGoesWhileATrainRunsIntoTheDepotAndComesBackAfterIt)
         watch();
         const LineSection &stationEnd = w.layout.lineSections[21], &depotEnd = w.layout.lineSections[22];
         const bool in = stationEnd.trainNumber == "1003" || depotEnd.trainNumber == "1003";
-        if (in && (w.ilk.lineDirections[9] == 'L' || depotEnd.trainNumber == "1006")) against = "1006 sent out at " + std::to_string(w.console.simTime);
-        const bool free = stationEnd.state == LineSectionState::Free && depotEnd.state == LineSectionState::Free && w.ilk.lineDirections[9] == '0';
+        if (in && (w.ilk.lineDirections[9] == LineDirection::L || depotEnd.trainNumber == "1006")) against = "1006 sent out at " + std::to_string(w.console.simTime);
+        const bool free = stationEnd.state == LineSectionState::Free && depotEnd.state == LineSectionState::Free && w.ilk.lineDirections[9] == LineDirection::Unclaimed;
         taken = taken || !free;
         if (taken && free && lineFree == 0) lineFree = w.console.simTime;
     };
@@ -213,7 +213,7 @@ TEST(DepotScenario, TheDepotLinesShowTheirTrainsAllDayAndNothingOfTheTrainsGone)
             ++occupiedSeen[p.section];
             if (w.gfx().getPixel(p.x, p.y) != Red) fault("occupied line section " + std::to_string(p.section) + " not red");
         }
-        const bool labelAtLh = !w.layout.lineSections[21].trainNumber.empty() && w.ilk.lineDirections[9] == 'L';
+        const bool labelAtLh = !w.layout.lineSections[21].trainNumber.empty() && w.ilk.lineDirections[9] == LineDirection::L;
         if (w.layout.lineSections[22].state != LineSectionState::Free || labelAtLh) return;
         ++lhFreeSeen;
         for (int x = 591; x <= 617; ++x)

@@ -91,7 +91,7 @@ public:
         r.trainNumber = number;
         ts(2).state = TrackSectionState::Locked;
         w_.layout.signals[1].state = SignalState::Proceed;
-        w_.ilk.lineDirections[1] = 'P';
+        w_.ilk.lineDirections[1] = LineDirection::P;
         ls(1).state = LineSectionState::Reserved;
         ls(1).trainNumber = number;
     }

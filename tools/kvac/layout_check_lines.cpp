@@ -35,10 +35,10 @@ void checkLineChains(LayoutCheck& c) {
             if (lineOfSection(k) == line) sections.push_back(k);
         int first[2] = {0, 0};  // the section an exit in direction 'P' / 'L' leads onto
         for (const LineClaimRule& r : lineClaimRules)
-            if (r.line == line) first[r.direction == 'P' ? 0 : 1] = r.freeSections[0];
+            if (r.line == line) first[r.direction == LineDirection::P ? 0 : 1] = r.freeSections[0];
         const DepotConstants* depot = depotOfLine(line);
         for (int dir = 0; dir < 2; ++dir) {
-            const char flag = dir == 0 ? 'P' : 'L';
+            const LineDirection flag = dir == 0 ? LineDirection::P : LineDirection::L;
             // A depot line is entered in 'P' by exits and in 'L' from its depot end.
             int start = first[dir];
             if (depot && dir == 1) start = sections.back();
@@ -55,7 +55,7 @@ void checkLineChains(LayoutCheck& c) {
                 std::string order;
                 for (int s : seen) order += (order.empty() ? "" : ", ") + std::to_string(s);
                 c.fault(LS, start, field,
-                        "running '" + std::string(1, flag) + "' from here a train passes sections " + order +
+                        "running '" + std::string(1, letterOf(flag)) + "' from here a train passes sections " + order +
                             ", but line " + std::to_string(line) + " runs over its sections in order from " +
                             std::to_string(start));
                 continue;
@@ -77,7 +77,7 @@ void checkLineChains(LayoutCheck& c) {
             if (c.L.signals[si].direction != letter)
                 c.fault(LayoutTable::Signals, si, "direction",
                         std::string("must be \"") + letterOf(letter) + "\", the letter of the trains that arrive here running '" +
-                            flag + "' on line " + std::to_string(line));
+                            letterOf(flag) + "' on line " + std::to_string(line));
         }
     }
 }

@@ -94,17 +94,17 @@ void checkDrawnDiagram(LayoutCheck& c, DrawnLayout& drawn) {
         const LayoutTables saved = w.layout;
         const char* numbers[3] = {"N8101", "N8102", "N8103"};
         for (std::size_t j = 0; j < ks.size(); ++j) w.layout.lineSections[ks[j]].trainNumber = numbers[j];
-        w.ilk.lineDirections[line] = 'P';  // a two-section line lists its trains on three rows then
+        w.ilk.lineDirections[line] = LineDirection::P;  // a two-section line lists its trains on three rows then
         reportCover(c, drawn, "the train list of line " + std::to_string(line),
                     drawn.probe().footprint([k = ks[0]](World& w) { drawLineTrainList(w, k, w.ilk.lineDirections); }));
         w.layout = saved;
-        w.ilk.lineDirections[line] = '0';
+        w.ilk.lineDirections[line] = LineDirection::Unclaimed;
     }
-    for (char flag : {'L', 'P'}) {
+    for (LineDirection flag : {LineDirection::L, LineDirection::P}) {
         for (int line = 1; line <= lineCount; ++line) w.ilk.lineDirections[line] = flag;
         reportCover(c, drawn, "a line-direction box", drawn.probe().footprint([](World& w) { drawLineDirections(w, w.ilk.lineDirections); }));
     }
-    for (int line = 1; line <= lineCount; ++line) w.ilk.lineDirections[line] = '0';
+    for (int line = 1; line <= lineCount; ++line) w.ilk.lineDirections[line] = LineDirection::Unclaimed;
 
     checkTrackLabels(c, drawn);
 }

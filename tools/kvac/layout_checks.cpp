@@ -35,10 +35,10 @@ bool insideIdArea(int id, int x, int y) {
 // main line, the branch and the depot line at LH the letter is the flag's; on the cog line the
 // trains run 'L' from OJ to KO, the flag's 'P' direction; the trains out of both depots keep
 // the letter of the entry signal they meet (LH 'P', KO 'L').
-Direction trainLetter(int line, char flag) {
-    if (line == 8) return flag == 'P' ? Direction::L : Direction::P;
+Direction trainLetter(int line, LineDirection flag) {
+    if (line == 8) return flag == LineDirection::P ? Direction::L : Direction::P;
     if (line == 9) return Direction::P;
-    return static_cast<Direction>(flag);
+    return static_cast<Direction>(letterOf(flag));
 }
 
 const DepotConstants* depotOfLine(int line) {

@@ -41,7 +41,7 @@ std::vector<const HitRect*> rectsOf(int id);
 bool insideIdArea(int id, int x, int y);
 
 // The timetable letter of the trains that run on a line in the direction of its flag.
-Direction trainLetter(int line, char flag);
+Direction trainLetter(int line, LineDirection flag);
 
 // The depot whose line is `line`, or whose line section `k` is; null for none. A depot's
 // line and its trains answer to the depot's track at the station, its board element.

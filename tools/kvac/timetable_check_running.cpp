@@ -82,7 +82,7 @@ Approach approach(const TimetableCheck& c, const TimetableTrain& t, int from, in
     for (int k = 1; k <= simulatedLineSections; ++k) {
         if (lineOfSection(k) != ll->line) continue;
         const LineSection& s = c.in.layout->lineSections[k];
-        if ((ll->flag == 'P' ? s.nextP : s.nextL) == e) last = tenths(s.length, v);
+        if ((ll->flag == LineDirection::P ? s.nextP : s.nextL) == e) last = tenths(s.length, v);
         else a.toLast += tenths(s.length, v);
     }
     int entry = -1;

@@ -16,10 +16,11 @@ namespace timetableChecks {
 namespace {
 
 const LegLine legLines[] = {
-    {1, 2, 1, 'P'}, {2, 1, 1, 'L'}, {2, 3, 2, 'P'}, {3, 2, 2, 'L'}, {3, 5, 3, 'P'}, {5, 3, 3, 'L'},
-    {4, 5, 4, 'P'}, {5, 4, 4, 'L'}, {5, 6, 5, 'P'}, {6, 5, 5, 'L'}, {6, 7, 6, 'P'}, {7, 6, 6, 'L'},
-    {7, 8, 7, 'P'}, {8, 7, 7, 'L'}, {8, 9, 8, 'P'}, {9, 8, 8, 'L'}, {1, 10, 9, 'P'}, {10, 1, 9, 'L'},
-    {9, 11, 10, 'P'}, {11, 9, 10, 'L'},
+    {1, 2, 1, LineDirection::P}, {2, 1, 1, LineDirection::L}, {2, 3, 2, LineDirection::P}, {3, 2, 2, LineDirection::L},
+    {3, 5, 3, LineDirection::P}, {5, 3, 3, LineDirection::L}, {4, 5, 4, LineDirection::P}, {5, 4, 4, LineDirection::L},
+    {5, 6, 5, LineDirection::P}, {6, 5, 5, LineDirection::L}, {6, 7, 6, LineDirection::P}, {7, 6, 6, LineDirection::L},
+    {7, 8, 7, LineDirection::P}, {8, 7, 7, LineDirection::L}, {8, 9, 8, LineDirection::P}, {9, 8, 8, LineDirection::L},
+    {1, 10, 9, LineDirection::P}, {10, 1, 9, LineDirection::L}, {9, 11, 10, LineDirection::P}, {11, 9, 10, LineDirection::L},
 };
 
 }  // namespace
@@ -111,11 +112,11 @@ std::vector<const RouteDefinition*> TimetableCheck::exitRoutes(int signal, int l
         if (r.startId == signal && r.routeTarget > 200 && lineOfSection(r.routeTarget - 200) == line) out.push_back(&r);
     return out;
 }
-int TimetableCheck::entrySignal(int line, char flag) const {
+int TimetableCheck::entrySignal(int line, LineDirection flag) const {
     for (int k = 1; k <= simulatedLineSections; ++k) {
         if (lineOfSection(k) != line) continue;
         const LineSection& s = in.layout->lineSections[k];
-        const int next = flag == 'P' ? s.nextP : s.nextL;
+        const int next = flag == LineDirection::P ? s.nextP : s.nextL;
         if (next > 200) return next;
     }
     return 0;

@@ -38,7 +38,7 @@ inline bool timed(uint16_t t) { return t < 1440; }
 // it (the flag that its exit route claims); null where no line joins them.
 struct LegLine {
     int from, to, line;
-    char flag;
+    LineDirection flag;
 };
 const LegLine* legLine(int from, int to);
 // The section of a depot line at its station, where a service train out of the depot comes
@@ -91,7 +91,7 @@ public:
     // direction, a signal by its id, the length of a track section.
     std::vector<int> platformTracks(int station) const;
     std::vector<const RouteDefinition*> exitRoutes(int signal, int line) const;
-    int entrySignal(int line, char flag) const;
+    int entrySignal(int line, LineDirection flag) const;
     const Signal* signal(int id) const;
     int sectionLength(int i) const;
 

@@ -38,7 +38,7 @@ std::optional<SimTime> LayoutRunningTimes::leg(const TimetableRecord& r, int fro
     if (from == 10 || from == 11) {
         // Out of a depot: five minutes on the depot line, then its station end section.
         const DepotConstants& c = depots[from == 10 ? 0 : 1];
-        before = 3000 + lineRunTime(w, c.stationEndSection, 'L', r.maxSpeed);
+        before = 3000 + lineRunTime(w, c.stationEndSection, LineDirection::L, r.maxSpeed);
         signal = lineChainEnd(w, c.stationEndSection, false);
     } else {
         const int ti = trackByNumber(w, from, fromTrack);
