@@ -1,5 +1,7 @@
 #include "sim_date.h"
 
+#include "timetable/calendar.h"
+
 
 int timetableMonthDays(int month) {
     switch (month) {
@@ -25,12 +27,13 @@ int digitsAt(const std::string& text, std::size_t from, std::size_t count) {
 }
 
 std::string checkSimDate(const std::string& text, StartOptions* out) {
-    if (!fitsDigitPattern(text, "99.99.9999")) return "expected a date as DD.MM.YYYY, e.g. 10.06.2001";
+    if (!fitsDigitPattern(text, "99.99.9999"))
+        return "expected a date as DD.MM.YYYY, e.g. " + formatDate(validityFirstDay);
     const int day = digitsAt(text, 0, 2), month = digitsAt(text, 3, 2), year = digitsAt(text, 6, 4);
     if (month < 1 || month > 12 || day < 1 || day > timetableMonthDays(month)) return text + " is no date";
-    const long d = year * 10000L + month * 100L + day;
-    if (d < 20010610 || d > 20021214)
-        return text + " lies outside the timetable's period of validity, 10.06.2001 to 14.12.2002";
+    if (!inValidityPeriod(day, month, year))
+        return text + " lies outside the timetable's period of validity, " + formatDate(validityFirstDay) + " to " +
+               formatDate(validityLastDay);
     if (out) {
         out->day = day;
         out->month = month;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/world.h"
+#include "timetable/calendar.h"
 
 const char* const weekdayNames[7] = {"NEDELA", "PONDELOK", "UTOROK", "STREDA", "STVRTOK", "PIATOK", "SOBOTA"};
 
@@ -124,15 +125,17 @@ void advanceDate(World& w) {
         c.simMonth = c.simMonth == 12 ? 1 : c.simMonth + 1;
     }
     // The only new year the timetable's period of validity contains.
-    if (c.simDay == 1 && c.simMonth == 1) c.simYear = 2002;
+    if (c.simDay == 1 && c.simMonth == 1) c.simYear = validityLastDay.year;
 
     ++c.dayNumber;
     drawDate(w);
 
-    // The timetable 2001/2002 is valid up to 14.12.2002; the next day has no trains to run.
-    if (c.simDay == 15 && c.simMonth == 12 && c.simYear == 2002) {
+    // The day after the period of validity has no trains to run.
+    const CirculationDate& last = validityLastDay;
+    if (c.simDay == last.day + 1 && c.simMonth == last.month && c.simYear == last.year) {
         closeTrainGraph(w);  // the message must be seen
-        w.messageBar().show("Dnes konci platnost GVD 2001/2002, preto konci aj program.");
+        w.messageBar().show("Dnes konci platnost GVD " + std::to_string(validityFirstDay.year) + "/" +
+                            std::to_string(validityLastDay.year) + ", preto konci aj program.");
         waitForKeyOrButton(w);
         throw ProgramExit{1};
     }

@@ -9,6 +9,7 @@
 #include "common/types.h"
 #include "interlocking/interlocking.h"
 #include "messages/message_bar.h"
+#include "timetable/calendar.h"
 
 struct World;
 class Files;
@@ -43,7 +44,7 @@ struct ConsoleState {
     SimTime simTime = 0;
     uint16_t startHour = 0;
     uint8_t speedFactor = 1;
-    uint16_t simDay = 10, simMonth = 6, simYear = 2001;
+    uint16_t simDay = validityFirstDay.day, simMonth = validityFirstDay.month, simYear = validityFirstDay.year;
     uint32_t dayNumber = 1;
     uint16_t tickReference = 0;
     // When the next tick can come: the PC clock's reading, in hundredths since its midnight,

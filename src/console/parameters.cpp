@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/world.h"
+#include "timetable/calendar.h"
 
 namespace {
 
@@ -15,13 +16,12 @@ int daysInMonth(int month) {
     }
 }
 
-// The timetable 2001/2002 is valid from 10.06.2001 to 14.12.2002, and only for days that
-// exist: a leap day taken from the PC's date into the year 2002 gives 29.02.2002, which the
-// calendar would count on as 30.02 and 31.02.
+// A start date must lie in the timetable's period of validity and exist: a leap day taken from
+// the PC's date into the timetable's last year gives 29.02, which the calendar would count on
+// as 30.02 and 31.02.
 bool withinValidity(int day, int month, int year) {
     if (day < 1 || month < 1 || month > 12 || day > daysInMonth(month)) return false;
-    long d = year * 10000L + month * 100L + day;
-    return 20010610 <= d && d <= 20021214;
+    return inValidityPeriod(day, month, year);
 }
 
 // A box is a dark grey bar with its outline five pixels inside.
@@ -127,7 +127,9 @@ void showDateRangeError(World& w) {
     g.setColor(White);
     g.bar(30, 385, 600, 430);
     g.rectangle(35, 390, 595, 425);
-    g.outText(75, 400, "Datum musi v rozmedzi platnosti GVD, od 10.06.2001 do 14.12.2002");
+    const std::string text = "Datum musi v rozmedzi platnosti GVD, od " + formatDate(validityFirstDay) + " do " +
+                             formatDate(validityLastDay);
+    g.outText(75, 400, text.c_str());
     w.pc->showPointer();
 }
 
@@ -144,9 +146,12 @@ void chooseParameters(World& w) {
     pc.seedRandom(uint32_t(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths));
 
     c.startHour = uint16_t(pc.random(24));
-    c.simYear = uint16_t(2001 + pc.random(2));
-    c.simMonth = uint16_t(c.simYear == 2002 ? 1 + pc.random(12) : 6 + pc.random(7));
-    int lastDefaultDay = (c.simYear == 2002 && c.simMonth == 12) ? 14 : daysInMonth(c.simMonth);
+    const CirculationDate& first = validityFirstDay;
+    const CirculationDate& last = validityLastDay;
+    c.simYear = uint16_t(first.year + pc.random(last.year - first.year + 1));
+    c.simMonth =
+        uint16_t(c.simYear == last.year ? 1 + pc.random(last.month) : first.month + pc.random(13 - first.month));
+    int lastDefaultDay = (c.simYear == last.year && c.simMonth == last.month) ? last.day : daysInMonth(c.simMonth);
     c.simDay = uint16_t(1 + pc.random(lastDefaultDay));
 
     drawParametersScreen(w);
@@ -187,7 +192,7 @@ void chooseParameters(World& w) {
             drawSimDate(w);
         }
         if (yearArea.holds(x, y)) {
-            c.simYear = uint16_t(c.simYear == 2001 ? 2002 : 2001);
+            c.simYear = uint16_t(c.simYear == validityFirstDay.year ? validityLastDay.year : validityFirstDay.year);
             drawSimDate(w);
         }
         if (hourArea.holds(x, y)) {

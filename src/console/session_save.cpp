@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "timetable/calendar.h"
+
 // The save writes the records field by field in visit() below. A field added to one of them must
 // be saved there too, or left out there with the reason, or a resumed run goes its own way:
 // these sizes (of this 64-bit Linux build) make the compiler say so. Update them once decided.
@@ -374,7 +376,8 @@ std::string impossibleValue(const SavedSession& s) {
     const ConsoleState& c = s.console;
     if (c.speedFactor < 1 || c.speedFactor > 9 || c.speedFactor % 2 == 0) return "speed " + std::to_string(c.speedFactor);
     if (c.startHour > 23) return "start hour";
-    if (c.simMonth < 1 || c.simMonth > 12 || c.simDay < 1 || c.simDay > 31 || c.simYear < 2001 || c.simYear > 2002)
+    if (c.simMonth < 1 || c.simMonth > 12 || c.simDay < 1 || c.simDay > 31 || c.simYear < validityFirstDay.year ||
+        c.simYear > validityLastDay.year)
         return "date";
     if (c.pointerX < 0 || c.pointerX > 639 || c.pointerY < 0 || c.pointerY > 479) return "pointer position";
     auto sectionIndex = [](int v) { return v >= 0 && v <= trackSectionCount; };

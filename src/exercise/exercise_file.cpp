@@ -8,6 +8,7 @@
 
 #include "exercise/exercise.h"
 #include "layout/layout.h"
+#include "timetable/calendar.h"
 
 namespace {
 
@@ -234,8 +235,8 @@ bool parseExercise(std::string_view text, Exercise& out, std::vector<std::string
         r.fault(doc.get("title"), 1, "title", "must be at most 60 characters without diacritics");
     std::string date;
     if (r.text(doc, 1, "date", date, true, "")) {
-        // The timetable's period of validity, 10.06.2001 .. 14.12.2002, in the calendar of
-        // that timetable (no leap day).
+        // A day of the timetable's period of validity, in the calendar of that timetable (no
+        // leap day).
         static const int monthDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         std::smatch m;
         static const std::regex form(R"((\d{2})\.(\d{2})\.(\d{4}))");
@@ -244,11 +245,13 @@ bool parseExercise(std::string_view text, Exercise& out, std::vector<std::string
             x.day = std::stoi(m[1]);
             x.month = std::stoi(m[2]);
             x.year = std::stoi(m[3]);
-            const long key = x.year * 10000L + x.month * 100 + x.day;
-            ok = x.month >= 1 && x.month <= 12 && x.day >= 1 && x.day <= monthDays[x.month] && key >= 20010610 &&
-                 key <= 20021214;
+            ok = x.month >= 1 && x.month <= 12 && x.day >= 1 && x.day <= monthDays[x.month] &&
+                 inValidityPeriod(x.day, x.month, x.year);
         }
-        if (!ok) r.fault(doc.get("date"), 1, "date", "\"" + date + "\" is no day DD.MM.YYYY in 10.06.2001 .. 14.12.2002");
+        if (!ok)
+            r.fault(doc.get("date"), 1, "date",
+                    "\"" + date + "\" is no day DD.MM.YYYY in " + formatDate(validityFirstDay) + " .. " +
+                        formatDate(validityLastDay));
     }
     r.number(doc, 1, "hour", 0, 23, x.hour, true, "");
     if (r.number(doc, 1, "speed", 1, 9, x.speed, false, "") && x.speed % 2 == 0)

@@ -3,6 +3,7 @@
 #include "timetable/calendar.h"
 
 #include <array>
+#include <cstdio>
 #include <mutex>
 
 #include "timetable/timetable.h"
@@ -135,7 +136,7 @@ const CalendarGroup calendarGroups[calendarGroupCount] = {
 };
 
 std::string_view monthString(int group, int year, int month) {
-    const auto& m = allStrings(group)[year == 2001 ? 0 : 1][month];
+    const auto& m = allStrings(group)[year == validityFirstDay.year ? 0 : 1][month];
     return {m.data(), m.size()};
 }
 
@@ -150,6 +151,12 @@ bool runsOn(std::string_view trainNumber, const CirculationDate& date) {
     const int g = calendarGroupOf(trainNumber);
     if (g < 0 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
     return monthString(g, date.year, date.month)[date.day - 1] == 'I';
+}
+
+std::string formatDate(const CirculationDate& date) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%02d.%02d.%04d", date.day, date.month, date.year);
+    return b;
 }
 
 void setCirculationDate(TimetableState& tt, int day, int month, int year) {

@@ -4,9 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "timetable/timetable.h"
+
+// The timetable's period of validity, first and last day included. Its first year is the only
+// one before a new year; the day after the last has no trains to run.
+inline constexpr CirculationDate validityFirstDay{10, 6, 2001};
+inline constexpr CirculationDate validityLastDay{14, 12, 2002};
+
+// Whether the date lies in the period of validity; whether the day exists is the caller's check.
+constexpr bool inValidityPeriod(int day, int month, int year) {
+    const auto key = [](long d, long m, long y) { return y * 10000 + m * 100 + d; };
+    const long d = key(day, month, year);
+    return key(validityFirstDay.day, validityFirstDay.month, validityFirstDay.year) <= d &&
+           d <= key(validityLastDay.day, validityLastDay.month, validityLastDay.year);
+}
+
+// A date as the texts write it, "10.06.2001".
+std::string formatDate(const CirculationDate& date);
 
 // An inclusive run of days, from day/month to day/month of the same year.
 struct DayRange {

@@ -80,4 +80,21 @@ TEST(Calendar, MonthStringsMarkOnlyDaysTheMonthHas) {
         }
 }
 
+TEST(Calendar, PeriodOfValidityIncludesBothEndsAndNothingBeyond) {
+    struct Case {
+        int day, month, year;
+        bool in;
+    };
+    const Case cases[] = {
+        {9, 6, 2001, false},  {10, 6, 2001, true},   {31, 12, 2001, true}, {1, 1, 2002, true},
+        {14, 12, 2002, true}, {15, 12, 2002, false}, {1, 1, 2003, false},  {14, 12, 2001, true},
+        {10, 6, 2000, false}, {1, 6, 2001, false},   {1, 12, 2002, true},  {31, 12, 2002, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inValidityPeriod(c.day, c.month, c.year), c.in) << c.day << "." << c.month << "." << c.year;
+    // The texts that name the period write its days with two-digit day and month.
+    EXPECT_EQ(formatDate(validityFirstDay), "10.06.2001");
+    EXPECT_EQ(formatDate(validityLastDay), "14.12.2002");
+}
+
 }  // namespace

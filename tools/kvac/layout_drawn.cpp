@@ -5,6 +5,7 @@
 #include "console/world.h"
 #include "kvac/layout_checks.h"
 #include "layout/diagram.h"
+#include "timetable/calendar.h"
 
 namespace layoutChecks {
 
@@ -16,7 +17,8 @@ constexpr int sentinel = LightMagenta;
 }  // namespace
 
 Probe::Probe(const LayoutTables& tables)
-    : pc_(".", CalendarDate{2001, 6, 10}, 0), world_(std::make_unique<World>(pc_)) {
+    : pc_(".", CalendarDate{validityFirstDay.year, validityFirstDay.month, validityFirstDay.day}, 0),
+      world_(std::make_unique<World>(pc_)) {
     world_->layout = tables;
     Graphics& g = world_->gfx();
     g.setFillStyle(SolidFill, sentinel);

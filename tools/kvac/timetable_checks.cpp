@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "layout/diagram.h"
+#include "timetable/calendar.h"
 #include "timetable/train_graph.h"
 #include "timetable/trainsets.h"
 #include "traffic/depot_tables.h"
@@ -59,8 +60,13 @@ int clearing(int length, const TimetableTrain& t, int speed) { return int(cleari
 
 std::vector<CirculationDate> validityDays() {
     std::vector<CirculationDate> out;
-    for (CirculationDate d{10, 6, 2001}; !(d.year == 2002 && d.month == 12 && d.day == 15); d = addDays(d, 1))
+    const auto same = [](const CirculationDate& a, const CirculationDate& b) {
+        return a.day == b.day && a.month == b.month && a.year == b.year;
+    };
+    for (CirculationDate d = validityFirstDay;; d = addDays(d, 1)) {
         out.push_back(d);
+        if (same(d, validityLastDay)) break;
+    }
     return out;
 }
 
