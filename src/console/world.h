@@ -47,7 +47,7 @@ struct World {
     operator ExerciseRun() { return {*pc, layout, ilk, atlas, traffic, tt, exercise, console.messages, console.simTime}; }
     operator ExerciseView() const { return {exercise, ilk}; }
     operator TimetableRun() {
-        return {*pc, layout, tt, console.messages, console.simTime,
+        return {pc, layout, tt, console.messages, console.simTime,
                 [this](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
     }
 };

@@ -31,7 +31,7 @@ struct DispatcherRun {
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
     operator TrafficRun() const { return {&pc, layout, ilk, atlas, tt, traffic, messages, now}; }
     operator TimetableRun() const {
-        return {pc, layout, tt, messages, now,
+        return {&pc, layout, tt, messages, now,
                 [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
     }
 };

@@ -41,7 +41,7 @@ struct ExerciseRun {
     operator InterlockingRun() const { return {&pc, layout, ilk, atlas, tt, messages, now}; }
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
     operator TimetableRun() const {
-        return {pc, layout, tt, messages, now,
+        return {&pc, layout, tt, messages, now,
                 [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
     }
 };

@@ -99,7 +99,7 @@ void clearBoard(TimetableRun w) {
 
 void drawBoard(TimetableRun w) {
     Graphics& g = w.gfx();
-    w.pc.hidePointer();
+    w.pc->hidePointer();
     g.setFillStyle(CloseDotFill, Blue);
     g.bar(240, 0, 639, 76);
     g.setTextStyle(SmallFont, 4);
@@ -117,7 +117,7 @@ void drawBoard(TimetableRun w) {
             g.outText(half == 0 ? 248 : 448, 4 + 11 * r, l.text.view());
         }
     }
-    w.pc.showPointer();
+    w.pc->showPointer();
 }
 
 void compactBoard(TimetableRun w) {

@@ -14,7 +14,7 @@
 #include "timetable/timetable.h"
 
 struct TimetableRun {
-    Platform& pc;
+    Platform* pc;
     LayoutTables& layout;
     TimetableState& tt;
     MessageState& messages;
@@ -23,10 +23,10 @@ struct TimetableRun {
     // interlocking above the timetable, so the run that holds them answers.
     std::function<bool(std::string_view trainNumber)> routeIsSetFor;
 
-    Graphics& gfx() const { return pc.gfx(); }
-    Files& files() const { return pc.files(); }
-    MessageBar messageBar() const { return MessageBar(pc, messages, now); }
-    operator DiagramView() const { return {&pc, layout}; }
+    Graphics& gfx() const { return pc->gfx(); }
+    Files& files() const { return pc->files(); }
+    MessageBar messageBar() const { return MessageBar(*pc, messages, now); }
+    operator DiagramView() const { return {pc, layout}; }
 };
 
 // The timetable lookup on the run's own timetable, as the subsystems above the timetable ask it.

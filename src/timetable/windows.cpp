@@ -241,6 +241,6 @@ void timetableWindow(TimetableRun w, int elementId, bool showDelay) {
             g.outText(496 - g.textWidth(delay), 385, delay);
         }
     }
-    w.pc.showPointer();
+    w.pc->showPointer();
     w.messageBar().armClearTimer(MessageArea::InfoBox);
 }

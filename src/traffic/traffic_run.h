@@ -36,7 +36,7 @@ struct TrafficRun {
     operator InterlockingView() const { return {layout, ilk}; }
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
     operator TimetableRun() const {
-        return {*pc, layout, tt, messages, now,
+        return {pc, layout, tt, messages, now,
                 [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
     }
 };
