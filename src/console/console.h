@@ -37,6 +37,14 @@ struct DelayCountdown {
 // first while every pass checks that no scan left out had anything due.
 enum class ScanMode : uint8_t { WhenDue, Full, Checked };
 
+// What the end of the last pass found due next (nextDue), kept for the passes after it that
+// only move the clock: they ask it instead of every subsystem. Worked out afresh, never saved.
+struct DueMemo {
+    bool known = false;
+    uint32_t outsideActions = 0;  // the PC's count of outside actions when it was taken
+    SimTime due = 0;
+};
+
 struct ConsoleState {
     ScanMode scanMode = ScanMode::WhenDue;
 

@@ -200,12 +200,23 @@ void scanWhenDue(World& w) {
     }
 }
 
+// nextDue as the end of the last pass with work found it. The passes after it that only move
+// the clock change nothing it is made of, and each of its times is a fixed moment or idle
+// (a depot run waiting for its line stays idle until the line is free), so while it lies
+// ahead it is still the answer, unless code from outside the program has run since.
+SimTime dueSinceLastPass(World& w) {
+    DueMemo& m = w.dueMemo;
+    const uint32_t actions = w.pc->outsideActions();
+    if (!m.known || m.outsideActions != actions) m = {true, actions, nextDue(w)};
+    return m.due;
+}
+
 // Nothing is due before the next tick of the clock: until then a pass without input does
 // nothing at all. 0 when the next pass may have work at once, or has to take this pass's
 // click or key back out of operatorMode.
-int32_t quietUntil(const World& w) {
+int32_t quietUntil(World& w) {
     const ConsoleState& c = w.console;
-    if (c.quitRequested || c.operatorMode != 0 || nextDue(w) <= c.simTime) return 0;
+    if (c.quitRequested || c.operatorMode != 0 || dueSinceLastPass(w) <= c.simTime) return 0;
     // The blinking box of a pending start signal follows the real clock, not simulated time.
     if (c.aids && w.ilk.clickCount == 1 && w.ilk.selectedStart != 0) return 0;
     return c.nextTickAt;
@@ -217,7 +228,7 @@ int32_t quietUntil(const World& w) {
 bool onlyTheClockMoves(World& w) {
     const ConsoleState& c = w.console;
     return c.scanMode == ScanMode::WhenDue && c.operatorMode == NoAction && !c.aids && !w.graphScreen.shown &&
-           !c.saveRequested && !c.quitRequested && nextDue(w) > c.simTime && !w.pc->keyPressed();
+           !c.saveRequested && !c.quitRequested && dueSinceLastPass(w) > c.simTime && !w.pc->keyPressed();
 }
 
 // One pass of the main loop; the order of the steps is the order in which the railway acts.
@@ -230,6 +241,7 @@ void mainLoopPass(World& w) {
         // A click ends the train graph; it answers nothing on the diagram.
         closeTrainGraph(w);
         c.operatorMode = NoAction;
+        w.dueMemo.known = false;
     }
     advanceClock(w);
     advanceDate(w);
@@ -238,6 +250,7 @@ void mainLoopPass(World& w) {
         w.pc->pass(c.simTime != before);
         return;
     }
+    w.dueMemo.known = false;  // the work of this pass may change every due time
     runExercise(w);
     const bool full = c.scanMode == ScanMode::Full;
     if (full) {
@@ -294,6 +307,7 @@ void checkDueTimes(const World& w) {
 }
 
 void mainLoop(World& w) {
+    w.dueMemo.known = false;  // whoever called may have changed the run since an earlier loop
     do {
         mainLoopPass(w);
     } while (!w.console.quitRequested);

@@ -30,6 +30,7 @@ struct World {
     TimetableState tt;
     AutoDispatchState autoDispatch;
     RouteAtlas atlas;  // derived from the route table on first use
+    DueMemo dueMemo;   // derived at the end of a pass
     TrainGraphScreen graphScreen;  // F8
     ExerciseState exercise;
 

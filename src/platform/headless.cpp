@@ -75,7 +75,10 @@ bool HeadlessPlatform::feed() {
         case InputEvent::Call: {
             std::function<void()> action = std::move(e.action);
             events_.pop_front();
-            if (action) action();
+            if (action) {
+                noteOutsideAction();
+                action();
+            }
             break;
         }
         case InputEvent::Key:
@@ -163,7 +166,7 @@ void HeadlessPlatform::pass(bool) {
         const int64_t untilReading = (int64_t(quietUntil) * 10 - ofDay + stepMs_ - 1) / stepMs_;
         const int64_t withinWait = (waitLeftMs_ - 1) / stepMs_;
         const int64_t n = std::min(untilReading, withinWait);
-        if (!afterPass && n > 1) {
+        if (!afterPass && !watchPass && n > 1) {
             passes_ += n;
             ms_ += n * stepMs_;
             waitLeftMs_ -= n * stepMs_;
@@ -182,6 +185,10 @@ void HeadlessPlatform::onePass() {
     // The script has ended once a whole pass has gone by with nothing left to give: the pass
     // after the last action still belongs to it, so that the program can act on that action.
     quietPasses_ = applied || !inputExhausted() ? 0 : quietPasses_ + 1;
-    if (afterPass) afterPass();
+    if (afterPass) {
+        noteOutsideAction();
+        afterPass();
+    }
+    if (watchPass) watchPass();
     if (quietPasses_ >= 2) endOfInput();
 }

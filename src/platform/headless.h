@@ -75,8 +75,11 @@ public:
     // Called when the program wants input that will never come: the run then ends with
     // ProgramExit{3}. The app reports it; tests may leave it empty.
     std::function<void()> onInputExhausted;
-    // Called after every pass; tests use it to count passes.
+    // Called after every pass; tests use it to count passes and to act on the run.
     std::function<void()> afterPass;
+    // Called after every pass, like afterPass, by a test that only looks at the run: the
+    // program may go on trusting what it worked out before the pass.
+    std::function<void()> watchPass;
 
     int64_t virtualMs() const { return ms_; }
     void advance(int64_t ms);

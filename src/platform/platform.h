@@ -34,6 +34,12 @@ public:
     Graphics& gfx() { return gfx_; }
     Files& files() { return files_; }
 
+    // How many times the PC has run code from outside the program between its passes (a
+    // test's action, a hook after a pass), which may have changed the run's state behind the
+    // program's back: what the program worked out from that state at the end of a pass holds
+    // while this count stays the same.
+    uint32_t outsideActions() const { return outsideActions_; }
+
     // A second screen page, as video memory has room for: a full-screen view (the live train
     // graph) is drawn there while the railway goes on drawing on the first page, which stays
     // whole underneath. While the second page is shown, the display and snapshots show it.
@@ -119,6 +125,8 @@ protected:
     // For the backends: what the mouse does goes into the driver.
     MouseDriver& mouse() { return mouse_; }
     const MouseDriver& mouse() const { return mouse_; }
+    // For the backends: code from outside the program is about to run between passes.
+    void noteOutsideAction() { ++outsideActions_; }
 
 public:
     // Random numbers, seeded from the clock: uniform 0..n-1.
@@ -137,4 +145,5 @@ private:
     std::mt19937 rng_{1};
     bool mainLoopRunning_ = false;
     int32_t quietUntil_ = 0;
+    uint32_t outsideActions_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "console_rig.h"
 #include "console/world.h"
 #include "exercise/exercise.h"
 #include "platform/headless.h"
@@ -64,7 +65,7 @@ fs::path runDir(const std::string& name) {
 }
 
 Outcome run(const Scenario& s, ScanMode mode) {
-    const fs::path dir = runDir(std::string(s.name) + (mode == ScanMode::Full ? "-full" : "-due"));
+    const fs::path dir = runDir(std::string(s.name) + (mode == ScanMode::Full ? "-full" : mode == ScanMode::Checked ? "-checked" : "-due"));
     Outcome out;
     {
         Exercise exercise;
@@ -92,7 +93,7 @@ Outcome run(const Scenario& s, ScanMode mode) {
         hooks.simTime = [&w] { return w.console.simTime; };
         queueScript(pc, script, hooks);
         SimTime lastTime = -1;
-        pc.afterPass = [&] {
+        pc.watchPass = [&] {
             const ConsoleState& c = w.console;
             out.passes.emplace_back(c.simTime, c.operatorMode);
             // The picture changes with simulated time and with input; a pass that has neither
@@ -116,10 +117,7 @@ Outcome run(const Scenario& s, ScanMode mode) {
 
 class ScanModes : public testing::TestWithParam<Scenario> {};
 
-TEST_P(ScanModes, ScanningWhenDueChangesNothing) {
-    // Checked: scans only when due, and a scan it leaves out that had anything due throws.
-    const Outcome due = run(GetParam(), ScanMode::Checked);
-    const Outcome full = run(GetParam(), ScanMode::Full);
+void expectSameRun(const Outcome& due, const Outcome& full) {
     EXPECT_EQ(due.exitCode, 0);
     EXPECT_EQ(due.exitCode, full.exitCode);
     ASSERT_EQ(due.passes.size(), full.passes.size());
@@ -130,6 +128,20 @@ TEST_P(ScanModes, ScanningWhenDueChangesNothing) {
         ASSERT_EQ(due.screens[i], full.screens[i]) << "the picture differs at pass " << due.screens[i].first;
     EXPECT_EQ(due.files, full.files);
     EXPECT_GT(due.files.at("PROTOKOL.DAT").size(), 14u * 10);
+}
+
+TEST_P(ScanModes, ScanningWhenDueChangesNothing) {
+    const Outcome full = run(GetParam(), ScanMode::Full);
+    {
+        SCOPED_TRACE("checked: a scan left out that had anything due throws");
+        expectSameRun(run(GetParam(), ScanMode::Checked), full);
+    }
+    {
+        // As the program runs: a tick with nothing due moves only the clock, and takes what
+        // is due next from the last pass that did work.
+        SCOPED_TRACE("when due");
+        expectSameRun(run(GetParam(), ScanMode::WhenDue), full);
+    }
 }
 
 // Spots on the screen: LH's exit signal 1 (8160 stands behind it) and its exit towards NJ,
@@ -282,5 +294,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"exercise_track_closed_in_the_morning", {}, 0, true, false, "ranna-spicka-bj.toml", exerciseRun},
                     Scenario{"exercise_closure_waiting_for_a_train", {}, 0, true, false, waitingClosure, exerciseRun}),
     [](const testing::TestParamInfo<Scenario>& i) { return readableName(i.param.name); });
+
+// What a test's action between two passes changes is the program's to act on at the next
+// tick, although the passes before it found nothing due: here a message whose clear timer the
+// action starts, on a railway where nothing else ever comes due.
+TEST(ScanWhenDue, AnActionBetweenPassesIsActedOnAtItsTime) {
+    for (ScanMode mode : {ScanMode::WhenDue, ScanMode::Full}) {
+        SCOPED_TRACE(mode == ScanMode::Full ? "full" : "when due");
+        ConsoleRig rig("action-between-passes");
+        rig.w.console.scanMode = mode;
+        rig.pc.afterPass = nullptr;
+        SimTime clearAt = 0, clearedAt = 0;
+        rig.pc.pushWait(3000);
+        rig.pushCall([&] {
+            rig.w.messageBar().show("Skuska");
+            clearAt = rig.w.console.messages.messageBarClearTime;
+        });
+        rig.pc.pushWait(65000);
+        rig.pc.watchPass = [&] {
+            const ConsoleState& c = rig.w.console;
+            if (clearAt > 0 && clearedAt == 0 && c.messages.messageBarClearTime == idleTime) clearedAt = c.simTime;
+        };
+        rig.runThenQuit();
+        EXPECT_GT(clearAt, 0);
+        EXPECT_EQ(clearedAt, clearAt);
+    }
+}
 
 }  // namespace
