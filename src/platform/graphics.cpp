@@ -145,13 +145,17 @@ void Graphics::fillSpan(int y, int x1, int x2) {
         std::fill(row + x1, row + x2 + 1, uint8_t(mask ? fillColour_ : Black));
         return;
     }
-    // The pattern repeats every eight pixels of the screen: whole cells go in one store each.
-    uint8_t cell[8];
-    for (int i = 0; i < 8; ++i) cell[i] = (mask >> (7 - i)) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
-    int x = x1;
-    for (; x <= x2 && (x & 7) != 0; ++x) row[x] = cell[x & 7];
-    for (; x + 7 <= x2; x += 8) std::memcpy(row + x, cell, 8);
-    for (; x <= x2; ++x) row[x] = cell[x & 7];
+    // The pattern repeats every eight pixels of the screen: the row is made whole once, in
+    // cells of eight, and copied from there.
+    PatternRow& p = patternRows_[std::size_t(y & 7)];
+    if (p.pattern != fillPattern_ || p.colour != fillColour_) {
+        uint8_t cell[8];
+        for (int i = 0; i < 8; ++i) cell[i] = (mask >> (7 - i)) & 1 ? uint8_t(fillColour_) : uint8_t(Black);
+        for (int x = 0; x < width; x += 8) std::memcpy(p.pixels.data() + x, cell, 8);
+        p.pattern = fillPattern_;
+        p.colour = fillColour_;
+    }
+    std::memcpy(row + x1, p.pixels.data() + x1, std::size_t(x2 - x1 + 1));
 }
 
 void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
@@ -444,25 +448,25 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(StrokedSize& sized, int index
     // Strokes meet and cross: a pixel two of them set is set once, in one colour either way.
     std::sort(cached.offsets.begin(), cached.offsets.end());
     cached.offsets.erase(std::unique(cached.offsets.begin(), cached.offsets.end()), cached.offsets.end());
+    cached.advance = scaled(g.right - g.left, s.x);
     return cached;
 }
 
 void Graphics::outStrokedText(int x, int y, std::string_view text) {
-    const StrokeFont& f = *strokeFont(font_);
-    const StrokeFontData& d = *f.data;
-    const StrokeScale s = strokeScale(f, fontSize_);
+    const StrokeFontData& d = *strokeFont(font_)->data;
     StrokedSize& sized = strokedSize();
     for (unsigned char c : text) {
         int index = int(c) - d.firstChar;
         if (index < 0 || index >= d.glyphCount) continue;
-        const GlyphPixels& glyph = glyphPixels(sized, index);
+        const GlyphPixels& known = sized.glyphs[std::size_t(index)];
+        const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
         if (x + glyph.left >= 0 && x + glyph.right < width && y + glyph.top >= 0 && y + glyph.bottom < height) {
             uint8_t* origin = pixels_.data() + y * width + x;
             for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
         } else {
             for (auto [dx, dy] : glyph.pixels) plot(x + dx, y + dy, colour_);
         }
-        x += scaled(d.glyphs[index].right - d.glyphs[index].left, s.x);
+        x += glyph.advance;
     }
 }
 

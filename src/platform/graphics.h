@@ -143,6 +143,7 @@ private:
         std::vector<std::pair<int16_t, int16_t>> pixels;
         int left = 0, top = 0, right = -1, bottom = -1;  // the box the pixels lie in
         std::vector<int32_t> offsets;  // the same pixels as framebuffer offsets, for a glyph wholly on screen
+        int advance = 0;               // how far the next glyph begins to the right
     };
     struct StrokedSize {
         int font = 0, size = 0;
@@ -184,4 +185,11 @@ private:
     Readout readouts_[readoutSlots];
     bool deferred_ = false;  // a readout is kept
     std::vector<StrokedSize> strokedSizes_;
+    // One screen row of each row of the last patterns and colours filled, by y & 7, so that a
+    // patterned span is copied whole: the board's background is redrawn at each departure.
+    struct PatternRow {
+        int pattern = -1, colour = -1;
+        std::array<uint8_t, width> pixels{};
+    };
+    std::array<PatternRow, 8> patternRows_{};
 };
