@@ -49,6 +49,6 @@ struct World {
     operator ExerciseView() const { return {exercise, ilk}; }
     operator TimetableRun() {
         return {pc, layout, tt, console.messages, console.simTime,
-                [this](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
+                routeQuestion(ilk)};
     }
 };

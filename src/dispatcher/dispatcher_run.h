@@ -32,6 +32,6 @@ struct DispatcherRun {
     operator TrafficRun() const { return {&pc, layout, ilk, atlas, tt, traffic, messages, now}; }
     operator TimetableRun() const {
         return {&pc, layout, tt, messages, now,
-                [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
+                routeQuestion(ilk)};
     }
 };

@@ -42,6 +42,6 @@ struct ExerciseRun {
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
     operator TimetableRun() const {
         return {&pc, layout, tt, messages, now,
-                [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
+                routeQuestion(ilk)};
     }
 };

@@ -10,6 +10,14 @@
 #include "messages/message_bar.h"
 #include "platform/platform.h"
 #include "timetable/timetable.h"
+#include "timetable/timetable_run.h"
+
+// The timetable's question whether a route is set for a train, answered from these set routes.
+inline RouteQuestion routeQuestion(const InterlockingState& ilk) {
+    return {&ilk, [](const void* state, std::string_view trainNumber) {
+                return routeSetFor(*static_cast<const InterlockingState*>(state), trainNumber);
+            }};
+}
 
 // What the interlocking's questions read; they change nothing.
 struct InterlockingView {

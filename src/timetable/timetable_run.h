@@ -3,7 +3,6 @@
 // bar at the run's time). The run converts to it, so a caller above passes its own run.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +12,14 @@
 #include "platform/platform.h"
 #include "timetable/timetable.h"
 
+// A question the timetable asks of a subsystem above it: a plain function and the state it
+// reads, not a std::function, because a view is made afresh on nearly every call of a pass.
+struct RouteQuestion {
+    const void* state = nullptr;
+    bool (*ask)(const void* state, std::string_view trainNumber) = nullptr;
+    bool operator()(std::string_view trainNumber) const { return ask(state, trainNumber); }
+};
+
 struct TimetableRun {
     Platform* pc;
     LayoutTables& layout;
@@ -21,7 +28,7 @@ struct TimetableRun {
     const SimTime& now;
     // Whether a route is set for the train of that number. The set routes belong to the
     // interlocking above the timetable, so the run that holds them answers.
-    std::function<bool(std::string_view trainNumber)> routeIsSetFor;
+    RouteQuestion routeIsSetFor;
 
     Graphics& gfx() const { return pc->gfx(); }
     Files& files() const { return pc->files(); }

@@ -37,6 +37,6 @@ struct TrafficRun {
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
     operator TimetableRun() const {
         return {pc, layout, tt, messages, now,
-                [&ilk = ilk](std::string_view trainNumber) { return routeSetFor(ilk, trainNumber); }};
+                routeQuestion(ilk)};
     }
 };
