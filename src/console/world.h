@@ -39,16 +39,11 @@ struct World {
     operator DiagramView() const { return {pc, layout}; }
     operator InterlockingRun() { return {pc, layout, ilk, atlas, tt, console.messages, console.simTime}; }
     operator InterlockingView() const { return {layout, ilk}; }
-    operator TrafficRun() { return {pc, layout, ilk, atlas, tt, traffic, console.messages, console.simTime}; }
+    operator TrafficRun() { return {InterlockingRun(*this), traffic}; }
     operator TrafficView() const { return {layout, ilk, tt, traffic, console.simTime}; }
     MessageBar messageBar() { return MessageBar(*pc, console.messages, console.simTime); }
-    operator DispatcherRun() {
-        return {*pc, layout, ilk, atlas, traffic, tt, autoDispatch, console.messages, console.simTime};
-    }
-    operator ExerciseRun() { return {*pc, layout, ilk, atlas, traffic, tt, exercise, console.messages, console.simTime}; }
+    operator DispatcherRun() { return {TrafficRun(*this), autoDispatch}; }
+    operator ExerciseRun() { return {TrafficRun(*this), exercise}; }
     operator ExerciseView() const { return {exercise, ilk}; }
-    operator TimetableRun() {
-        return {pc, layout, tt, console.messages, console.simTime,
-                routeQuestion(ilk)};
-    }
+    operator TimetableRun() { return InterlockingRun(*this); }
 };

@@ -15,23 +15,8 @@
 #include "traffic/traffic.h"
 #include "traffic/traffic_run.h"
 
-struct DispatcherRun {
-    Platform& pc;
-    LayoutTables& layout;
-    InterlockingState& ilk;
-    RouteAtlas& atlas;  // the interlocking's, derived from the route table on first use
-    TrafficState& traffic;
-    TimetableState& tt;
+// The traffic's view with the dispatcher's plans; it passes on to the traffic, the
+// interlocking and the timetable as the traffic's view does.
+struct DispatcherRun : TrafficRun {
     AutoDispatchState& autoDispatch;
-    MessageState& messages;
-    const SimTime& now;  // the clock runs in the console's state
-
-    operator InterlockingView() const { return {layout, ilk}; }
-    operator InterlockingRun() const { return {&pc, layout, ilk, atlas, tt, messages, now}; }
-    operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
-    operator TrafficRun() const { return {&pc, layout, ilk, atlas, tt, traffic, messages, now}; }
-    operator TimetableRun() const {
-        return {&pc, layout, tt, messages, now,
-                routeQuestion(ilk)};
-    }
 };

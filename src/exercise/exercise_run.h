@@ -22,26 +22,8 @@ struct ExerciseView {
     const InterlockingState& ilk;
 };
 
-struct ExerciseRun {
-    Platform& pc;
-    LayoutTables& layout;
-    InterlockingState& ilk;
-    RouteAtlas& atlas;  // the interlocking's, derived from the route table on first use
-    TrafficState& traffic;
-    TimetableState& tt;
+// The traffic's view with the exercise's state; it passes on to the traffic, the interlocking,
+// the timetable and the diagram as the traffic's view does.
+struct ExerciseRun : TrafficRun {
     ExerciseState& exercise;
-    MessageState& messages;
-    const SimTime& now;  // the clock runs in the console's state
-
-    Graphics& gfx() const { return pc.gfx(); }
-    Files& files() const { return pc.files(); }
-    MessageBar messageBar() const { return MessageBar(pc, messages, now); }
-    operator DiagramView() const { return {&pc, layout}; }
-    operator InterlockingView() const { return {layout, ilk}; }
-    operator InterlockingRun() const { return {&pc, layout, ilk, atlas, tt, messages, now}; }
-    operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
-    operator TimetableRun() const {
-        return {&pc, layout, tt, messages, now,
-                routeQuestion(ilk)};
-    }
 };

@@ -39,4 +39,5 @@ struct InterlockingRun {
     MessageBar messageBar() const { return MessageBar(*pc, messages, now); }
     operator DiagramView() const { return {pc, layout}; }
     operator InterlockingView() const { return {layout, ilk}; }
+    operator TimetableRun() const { return {pc, layout, tt, messages, now, routeQuestion(ilk)}; }
 };

@@ -18,25 +18,10 @@ struct TrafficView {
     operator InterlockingView() const { return {layout, ilk}; }
 };
 
-struct TrafficRun {
-    Platform* pc;
-    LayoutTables& layout;
-    InterlockingState& ilk;
-    RouteAtlas& atlas;
-    TimetableState& tt;
+// The interlocking's view with the traffic's state: a traffic function passes it on as it is
+// to the interlocking, and to the timetable and the diagram as the interlocking's view does.
+struct TrafficRun : InterlockingRun {
     TrafficState& traffic;
-    MessageState& messages;
-    const SimTime& now;  // the clock runs in the console's state
 
-    Graphics& gfx() const { return pc->gfx(); }
-    Files& files() const { return pc->files(); }
-    MessageBar messageBar() const { return MessageBar(*pc, messages, now); }
-    operator DiagramView() const { return {pc, layout}; }
-    operator InterlockingRun() const { return {pc, layout, ilk, atlas, tt, messages, now}; }
-    operator InterlockingView() const { return {layout, ilk}; }
     operator TrafficView() const { return {layout, ilk, tt, traffic, now}; }
-    operator TimetableRun() const {
-        return {pc, layout, tt, messages, now,
-                routeQuestion(ilk)};
-    }
 };
