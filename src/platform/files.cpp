@@ -38,6 +38,43 @@ std::string reasonFromErrno(const char* fallback) {
 
 Files::Files(std::string workDir) : dir_(workDir.empty() ? std::string(".") : std::move(workDir)) {}
 
+Files::~Files() { forgetAll(); }
+
+Files::Files(const Files& other) : dir_(other.dir_), failures_(other.failures_) {}
+
+Files& Files::operator=(const Files& other) {
+    if (this != &other) {
+        forgetAll();
+        dir_ = other.dir_;
+        failures_ = other.failures_;
+    }
+    return *this;
+}
+
+void Files::forget(std::string_view name) {
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->name == name) {
+            ::close(it->fd);
+            open_.erase(it);
+            return;
+        }
+    }
+}
+
+void Files::forgetAll() {
+    for (const OpenForAppend& f : open_) ::close(f.fd);
+    open_.clear();
+}
+
+int Files::appendDescriptor(std::string_view name) {
+    for (const OpenForAppend& f : open_)
+        if (f.name == name) return f.fd;
+    errno = 0;
+    const int fd = ::open(path(name).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) open_.push_back({std::string(name), fd});
+    return fd;
+}
+
 std::string Files::path(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
 std::vector<std::string> Files::list(std::string_view wildcard) const {
@@ -103,6 +140,7 @@ Bytes Files::readRecords(std::string_view name, std::size_t recordSize) {
 void Files::create(std::string_view name) { writeAll(name, {}); }
 
 void Files::writeAll(std::string_view name, const Bytes& bytes) {
+    forget(name);
     if (injected("create", name)) fail("create", name, "injected failure");
     errno = 0;
     std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
@@ -117,6 +155,7 @@ void Files::writeAll(std::string_view name, const Bytes& bytes) {
 std::string Files::replace(std::string_view name, const Bytes& bytes) {
     const std::string target = path(name);
     const std::string temporary = target + ".TMP";
+    forget(name);
     if (injected("write", name)) return "injected failure";
     errno = 0;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -141,16 +180,23 @@ std::string Files::replace(std::string_view name, const Bytes& bytes) {
 
 void Files::append(std::string_view name, const Bytes& bytes) {
     if (injected("open", name)) fail("open", name, "injected failure");
-    // Appending never creates: the file was made at start-up, and its loss is an error.
-    errno = 0;
-    const int fd = ::open(path(name).c_str(), O_WRONLY | O_APPEND);
-    if (fd < 0) fail("open", name, reasonFromErrno("cannot open"));
+    // Appending never creates: the file was made at start-up, and its loss is an error. A file
+    // removed or renamed over since the last append has no links left, and is looked for anew.
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const std::string reason = reasonFromErrno("cannot open");
-        ::close(fd);
-        fail("open", name, reason);
+    int fd = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fd = appendDescriptor(name);
+        if (fd < 0) fail("open", name, reasonFromErrno("cannot open"));
+        errno = 0;
+        if (::fstat(fd, &st) != 0) {
+            const std::string reason = reasonFromErrno("cannot open");
+            forget(name);
+            fail("open", name, reason);
+        }
+        if (st.st_nlink > 0) break;
+        forget(name);
     }
+    if (st.st_nlink == 0) fail("open", name, "the file was removed");
     // An injected failure refuses the write half way, as a disk that fills up mid-record does.
     const bool refuse = injected("write", name);
     const std::size_t toWrite = refuse ? bytes.size() / 2 : bytes.size();
@@ -167,16 +213,13 @@ void Files::append(std::string_view name, const Bytes& bytes) {
         done += std::size_t(n);
     }
     if (refuse && reason.empty()) reason = "injected failure";
-    if (reason.empty()) {
-        if (::close(fd) != 0) fail("write", name, reasonFromErrno("write error"));
-        return;
-    }
+    if (reason.empty()) return;
     // Whole records or nothing: what reached the file of this append is taken back, so the
     // file ends with the last whole record or line before the error is reported. Shortening
     // a file needs no space and stays within any size limit.
     if (done > 0 && ::ftruncate(fd, st.st_size) != 0)
         reason += " (and the part written could not be taken back: " + reasonFromErrno("truncate error") + ")";
-    ::close(fd);
+    forget(name);
     fail("write", name, reason);
 }
 

@@ -13,6 +13,10 @@ using Bytes = std::vector<uint8_t>;
 class Files {
 public:
     explicit Files(std::string workDir);
+    ~Files();
+    // A copy works in the same directory and opens its own files.
+    Files(const Files& other);
+    Files& operator=(const Files& other);
 
     const std::string& workDir() const { return dir_; }
 
@@ -47,7 +51,19 @@ public:
 private:
     bool injected(std::string_view op, std::string_view name);
     std::string path(std::string_view name) const;
+    // The descriptor an append writes through, opened at the first append to the file and kept:
+    // the protocol takes a record at nearly every move of a train, and opening the file for each
+    // cost more than all the simulation of a quiet minute.
+    int appendDescriptor(std::string_view name);
+    void forget(std::string_view name);
+    void forgetAll();
+
+    struct OpenForAppend {
+        std::string name;
+        int fd;
+    };
 
     std::string dir_;
     std::vector<std::pair<std::string, std::string>> failures_;
+    std::vector<OpenForAppend> open_;
 };

@@ -48,6 +48,33 @@ TEST(Files, RecordsAndLinesReachTheDisk) {
     EXPECT_EQ(std::string(t.begin(), t.end()), "a\r\n\r\n");
 }
 
+// Appends keep the file open between them; what happens to the file in between is still seen.
+TEST(Files, AnAppendGoesToTheFileThatStandsUnderItsNameNow) {
+    const std::string dir = freshDir("kept-open");
+    const auto text = [&](Files& f) {
+        const Bytes b = f.readRecords("DENIK.TXT", 1);
+        return std::string(b.begin(), b.end());
+    };
+    Files f(dir);
+    f.create("DENIK.TXT");
+    f.appendLine("DENIK.TXT", "a");
+    f.writeAll("DENIK.TXT", Bytes{'b'});  // written anew by the program itself
+    f.appendLine("DENIK.TXT", "c");
+    EXPECT_EQ(text(f), "bc\r\n");
+
+    Files other(dir);  // replaced from outside, as an editor saves a file
+    other.writeAll("DENIK.NEW", Bytes{'d'});
+    std::filesystem::rename(dir + "/DENIK.NEW", dir + "/DENIK.TXT");
+    f.appendLine("DENIK.TXT", "e");
+    EXPECT_EQ(text(f), "de\r\n");
+
+    std::filesystem::remove(dir + "/DENIK.TXT");  // removed: its loss is an error, as at the first append
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(f.appendLine("DENIK.TXT", "f"), ProgramExit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "stavadlo: run-time error: cannot open " + dir + "/DENIK.TXT: No such file or directory\n");
+}
+
 TEST(Files, RecordFileWithPartialRecordEndsTheProgram) {
     Files f(freshDir("partial"));
     f.writeAll("KVA.STU", Bytes(26, 0));
