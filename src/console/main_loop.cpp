@@ -182,10 +182,7 @@ void scanWhenDue(World& w) {
     const SimTime now = w.console.simTime;
     LayoutTables& L = w.layout;
     if (w.console.scanMode == ScanMode::Checked) checkDueTimes(w);
-    if (now >= L.trackSectionsDue) {
-        scanTrackSections(w);
-        L.trackSectionsDue = earliestTrackSectionTime(L);
-    }
+    if (now >= L.trackSectionsDue) L.trackSectionsDue = scanPendingTrackSections(w);
     if (now >= L.lineSectionsDue) {
         const SimTime notices = scanLineSections(w);
         L.lineSectionsDue = std::min(notices, earliestLineSectionTime(L));

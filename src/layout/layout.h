@@ -2,6 +2,7 @@
 // KVA.DOK, the station tables, the id lookups and the loader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -146,6 +147,13 @@ struct LayoutTables {
     SimTime lineSectionsDue = 0;  // the line sections' times and the notices of standing trains
     SimTime departuresDue = 0;
 
+    // A bit for each track section that may hold a head or tail time other than idle: the
+    // setters set it, the scan when due clears it once it finds both times idle, and a table
+    // written wholesale starts with every bit set. A section without its bit has nothing
+    // pending, so the scan when due leaves it out.
+    static constexpr int pendingWords = (trackSectionCount + 64) / 64;
+    uint64_t trackSectionsPending[pendingWords] = {~0ull, ~0ull, ~0ull};
+
     // Where findSignal last found each element id; it checks the entry before it trusts it.
     mutable uint8_t signalOfElement[256] = {};
 };
@@ -157,17 +165,33 @@ SimTime earliestDepartureDue(const LayoutTables& L);
 
 // After the tables have been written wholesale (a resumed session): every scan runs on the next
 // pass and works its due time out afresh.
-inline void forgetDueTimes(LayoutTables& L) { L.trackSectionsDue = L.lineSectionsDue = L.departuresDue = 0; }
+inline void forgetDueTimes(LayoutTables& L) {
+    L.trackSectionsDue = L.lineSectionsDue = L.departuresDue = 0;
+    for (uint64_t& word : L.trackSectionsPending) word = ~0ull;
+}
+
+// The first track section from `from` on whose bit is set in trackSectionsPending,
+// trackSectionCount + 1 when there is none.
+int nextPendingTrackSection(const LayoutTables& L, int from);
+// The earliest pending time of the sections with their bit set; the bits of the sections found
+// with both times idle are cleared on the way.
+SimTime earliestPendingTrackSectionTime(LayoutTables& L);
 
 // The head and tail times of the sections, and the state of a line section (a train standing
 // on the line is noticed by the line scan).
+inline void markTrackSectionPending(LayoutTables& L, const TrackSection& s) {
+    const auto i = std::size_t(&s - L.trackSections);
+    L.trackSectionsPending[i / 64] |= uint64_t(1) << (i % 64);
+}
 inline void setOccupyTime(LayoutTables& L, TrackSection& s, SimTime t) {
     s.occupyTime = t;
     if (t < L.trackSectionsDue) L.trackSectionsDue = t;
+    if (t != idleTime) markTrackSectionPending(L, s);
 }
 inline void setFreeTime(LayoutTables& L, TrackSection& s, SimTime t) {
     s.freeTime = t;
     if (t < L.trackSectionsDue) L.trackSectionsDue = t;
+    if (t != idleTime) markTrackSectionPending(L, s);
 }
 inline void setOccupyTime(LayoutTables& L, LineSection& s, SimTime t) {
     s.occupyTime = t;

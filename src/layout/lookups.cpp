@@ -2,6 +2,7 @@
 // entries the file did not fill are all zero, so id 0 is answered with "none" rather than
 // with the first empty entry.
 #include <algorithm>
+#include <bit>
 
 #include "layout/layout.h"
 
@@ -56,6 +57,30 @@ SimTime earliestTrackSectionTime(const LayoutTables& L) {
         tails = std::min(tails, L.trackSections[i].freeTime);
     }
     return std::min(heads, tails);
+}
+
+int nextPendingTrackSection(const LayoutTables& L, int from) {
+    if (from > trackSectionCount) return trackSectionCount + 1;
+    int word = from / 64;
+    uint64_t bits = L.trackSectionsPending[word] & (~uint64_t(0) << (from % 64));
+    while (bits == 0) {
+        if (++word == LayoutTables::pendingWords) return trackSectionCount + 1;
+        bits = L.trackSectionsPending[word];
+    }
+    const int i = word * 64 + std::countr_zero(bits);
+    return i <= trackSectionCount ? i : trackSectionCount + 1;
+}
+
+SimTime earliestPendingTrackSectionTime(LayoutTables& L) {
+    SimTime due = idleTime;
+    for (int i = nextPendingTrackSection(L, 1); i <= trackSectionCount; i = nextPendingTrackSection(L, i + 1)) {
+        const TrackSection& s = L.trackSections[i];
+        if (s.occupyTime == idleTime && s.freeTime == idleTime)
+            L.trackSectionsPending[i / 64] &= ~(uint64_t(1) << (i % 64));
+        else
+            due = std::min(due, std::min(s.occupyTime, s.freeTime));
+    }
+    return due;
 }
 
 SimTime earliestLineSectionTime(const LayoutTables& L) {

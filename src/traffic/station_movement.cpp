@@ -151,6 +151,23 @@ void scanTrackSections(TrafficRun w) {
     }
 }
 
+SimTime scanPendingTrackSections(TrafficRun w) {
+    const SimTime now = w.now;
+    LayoutTables& L = w.layout;
+    // A section without its pending bit holds idle times, which only a clock at idleTime reaches.
+    if (now >= idleTime) {
+        scanTrackSections(w);
+        return earliestTrackSectionTime(L);
+    }
+    // The bits are read afresh at every step: a section that a step ahead of it gave a time to
+    // is still reached in this scan, as the whole walk reaches it.
+    for (int i = nextPendingTrackSection(L, 1); i <= trackSectionCount; i = nextPendingTrackSection(L, i + 1)) {
+        if (L.trackSections[i].occupyTime <= now) enterTrackSection(w, i);
+        if (L.trackSections[i].freeTime <= now) clearTrackSection(w, i);
+    }
+    return earliestPendingTrackSectionTime(L);
+}
+
 void enterTrackSection(TrafficRun w, int i) {
     TrackSection& s = w.layout.trackSections[i];
     s.state = TrackSectionState::Occupied;

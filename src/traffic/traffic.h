@@ -59,6 +59,9 @@ SimTime clearingTime(int32_t length, int32_t trainLength, int32_t speed);
 
 // --- station sections ---
 void scanTrackSections(TrafficRun w);
+// The same scan over the sections that may have a time pending (LayoutTables::
+// trackSectionsPending); returns the earliest pending time after it.
+SimTime scanPendingTrackSections(TrafficRun w);
 void enterTrackSection(TrafficRun w, int section);
 void clearTrackSection(TrafficRun w, int section);
 
