@@ -154,8 +154,10 @@ struct LayoutTables {
     static constexpr int pendingWords = (trackSectionCount + 64) / 64;
     uint64_t trackSectionsPending[pendingWords] = {~0ull, ~0ull, ~0ull};
 
-    // Where findSignal last found each element id; it checks the entry before it trusts it.
+    // Where findSignal and findStationTrack last found each element id; they check the entry
+    // before they trust it.
     mutable uint8_t signalOfElement[256] = {};
+    mutable uint8_t stationTrackOfElement[256] = {};
 };
 
 // The earliest pending times as the tables hold them now.
@@ -245,7 +247,16 @@ void loadLayout(Platform& pc, LayoutTables& layout);
 // Id (or section) 0 is answered with 0, "none".
 int findTrackSectionOfStationTrack(const LayoutTables& L, int id);
 int findStationTrack(const LayoutTables& L, int id);
-int findSignal(const LayoutTables& L, int id);
+int findSignalInTable(const LayoutTables& L, int id);  // findSignal without the remembered entry
+// The dispatcher asks for signals tens of thousands of times a day, nearly always one found
+// before: that answer is read here without a call.
+inline int findSignal(const LayoutTables& L, int id) {
+    if (0 < id && id < 256) {
+        const int k = L.signalOfElement[id];
+        if (k != 0 && L.signals[k].elementId == id) return k;
+    }
+    return findSignalInTable(L, id);
+}
 int findStationTrackIdOfSection(const LayoutTables& L, int section);
 // The index of the station track that a track section forms, 0 for a switch.
 int findStationTrackOfSection(const LayoutTables& L, int section);

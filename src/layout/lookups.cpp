@@ -1,34 +1,38 @@
-// Element id to table index. Each lookup scans the whole table and takes the first match;
-// entries the file did not fill are all zero, so id 0 is answered with "none" rather than
-// with the first empty entry.
+// Element id to table index. Each lookup answers with the first match in the table (the ones
+// by id remember where they found it); entries the file did not fill are all zero, so id 0 is
+// answered with "none" rather than with the first empty entry.
 #include <algorithm>
 #include <bit>
 
 #include "layout/layout.h"
 
 int findTrackSectionOfStationTrack(const LayoutTables& L, int id) {
-    if (id == 0) return 0;
-    for (int i = 1; i <= stationTrackCount; ++i)
-        if (L.stationTracks[i].elementId == id) return L.stationTracks[i].section;
-    return 0;
+    const int i = findStationTrack(L, id);
+    return i ? L.stationTracks[i].section : 0;
 }
 
 int findStationTrack(const LayoutTables& L, int id) {
     if (id == 0) return 0;
+    // As in findSignal: the ids are unique in the table, so an entry that still holds the id is
+    // the first match.
+    const bool indexed = 0 < id && id < 256;
+    if (indexed) {
+        const int k = L.stationTrackOfElement[id];
+        if (k != 0 && L.stationTracks[k].elementId == id) return k;
+    }
     for (int i = 1; i <= stationTrackCount; ++i)
-        if (L.stationTracks[i].elementId == id) return i;
+        if (L.stationTracks[i].elementId == id) {
+            if (indexed) L.stationTrackOfElement[id] = uint8_t(i);
+            return i;
+        }
     return 0;
 }
 
-int findSignal(const LayoutTables& L, int id) {
+int findSignalInTable(const LayoutTables& L, int id) {
     if (id == 0) return 0;
     // Ids are unique in the table and never change while the program runs, so the entry found
-    // last time is the first match as long as it still holds the id.
+    // last time (findSignal reads it) is the first match as long as it still holds the id.
     const bool indexed = 0 < id && id < 256;
-    if (indexed) {
-        const int k = L.signalOfElement[id];
-        if (k != 0 && L.signals[k].elementId == id) return k;
-    }
     for (int i = 1; i <= signalCount; ++i)
         if (L.signals[i].elementId == id) {
             if (indexed) L.signalOfElement[id] = uint8_t(i);

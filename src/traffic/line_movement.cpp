@@ -132,15 +132,15 @@ void clearLineSection(TrafficRun w, int i) {
     setFreeTime(w.layout, s, idleTime);
     s.trainNumber.clear();
     clearWait(w, i);
+    bool inUse[lineCount + 1] = {};
+    for (int k = 1; k <= simulatedLineSections; ++k)
+        if (w.layout.lineSections[k].state != LineSectionState::Free)
+            if (const int line = lineOfSection(k); 1 <= line && line <= lineCount) inUse[line] = true;
     for (int line = 1; line <= lineCount; ++line) {
         LineDirection& flag = w.ilk.lineDirections[line];
         if (flag != LineDirection::L && flag != LineDirection::P) continue;
         // A cancelled route onto the line may still be taken back: its delay gives the line up.
-        if (lineHeldByReleaseDelay(w, line)) continue;
-        bool empty = true;
-        for (int k = 1; k <= simulatedLineSections; ++k)
-            if (lineOfSection(k) == line && w.layout.lineSections[k].state != LineSectionState::Free) empty = false;
-        if (empty) flag = LineDirection::Unclaimed;
+        if (!inUse[line] && !lineHeldByReleaseDelay(w, line)) flag = LineDirection::Unclaimed;
     }
     drawLineDirections(w, w.ilk.lineDirections);
     drawLineTrainList(w, i, w.ilk.lineDirections);
