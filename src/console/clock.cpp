@@ -78,29 +78,44 @@ void drawReadout(World& w, int slot, int x1, int y1, int x2, int y2, int x, int 
 void drawClock(World& w) {
     ConsoleState& c = w.console;
     Graphics& g = w.gfx();
-    g.setTextStyle(DefaultFont, 1);
-    g.setFillStyle(SolidFill, DarkGray);
-
-    const SimTime elapsed = c.simTime - SimTime(c.startHour) * tenthsPerHour;
-    const int elapsedMinutes = elapsed / tenthsPerMinute % 60;
-    if (elapsedMinutes != c.lastDrawnMinute) {
-        g.setColor(White);
-        drawReadout(w, 1, 3, 16, 70, 35, 18, 23, twoDigits(elapsed / tenthsPerHour) + ":" + twoDigits(elapsedMinutes));
-        c.lastDrawnMinute = uint8_t(elapsedMinutes);
-    }
 
     // Simulated time never runs below 0, so the figures come from the whole seconds.
     const SimTime second = c.simTime / tenthsPerSecond;
     const int seconds = second % 60;
+    const SimTime elapsed = c.simTime - SimTime(c.startHour) * tenthsPerHour;
+    const int elapsedMinutes = elapsed / tenthsPerMinute % 60;
+    char text[8] = {};
     if (seconds != c.lastDrawnSecond) {
         const int minute = second / 60;
-        g.setColor(LightGreen);
-        char text[8];
         putTwoDigits(text, minute / 60 % 24);
         text[2] = ':';
         putTwoDigits(text + 3, minute % 60);
         text[5] = ':';
         putTwoDigits(text + 6, seconds);
+    }
+    // Nearly every tick only the time of day's figures change, on a readout still kept from the
+    // tick before, in the style this function leaves behind it: the new figures are all it needs.
+    const bool onlyTheFigures = w.console.scanMode != ScanMode::Full && elapsedMinutes == c.lastDrawnMinute &&
+                                g.font() == DefaultFont && g.fontSize() == 1 && g.fillPattern() == SolidFill &&
+                                g.fillColor() == DarkGray;
+    if (onlyTheFigures) {
+        if (seconds == c.lastDrawnSecond) return;
+        if (g.retextReadout(0, std::string_view(text, sizeof text))) {
+            g.setColor(LightGreen);  // as drawing the figures leaves it
+            c.lastDrawnSecond = uint8_t(seconds);
+            return;
+        }
+    }
+
+    g.setTextStyle(DefaultFont, 1);
+    g.setFillStyle(SolidFill, DarkGray);
+    if (elapsedMinutes != c.lastDrawnMinute) {
+        g.setColor(White);
+        drawReadout(w, 1, 3, 16, 70, 35, 18, 23, twoDigits(elapsed / tenthsPerHour) + ":" + twoDigits(elapsedMinutes));
+        c.lastDrawnMinute = uint8_t(elapsedMinutes);
+    }
+    if (seconds != c.lastDrawnSecond) {
+        g.setColor(LightGreen);
         drawReadout(w, 0, 3, 3, 70, 15, 6, 6, std::string_view(text, sizeof text));
         c.lastDrawnSecond = uint8_t(seconds);
     }

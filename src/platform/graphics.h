@@ -120,6 +120,16 @@ public:
         }
         keepReadout(slot, x1, y1, x2, y2, textX, textY, text);
     }
+    // The readout kept in `slot` takes new text of the same length, in the place and style it
+    // was kept with; false when the slot keeps none (it has been drawn since, or never was), and
+    // then nothing is done. For the one who owns the slot and always gives it the same look.
+    bool retextReadout(int slot, std::string_view text) {
+        if (slot < 0 || slot >= readoutSlots) return false;
+        Readout& r = readouts_[slot];
+        if (!r.kept || text.size() != r.length) return false;
+        std::memcpy(r.text, text.data(), text.size());
+        return true;
+    }
 
 private:
     void keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);

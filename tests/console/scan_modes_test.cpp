@@ -64,7 +64,9 @@ fs::path runDir(const std::string& name) {
     return withRailwayData(scratchDir("scans-" + name));
 }
 
-Outcome run(const Scenario& s, ScanMode mode) {
+// lookEvery 0 looks at the picture at every pass that can change it; n > 0 only at every n-th
+// pass, as a window shows the screen, so that what is drawn only when looked at piles up.
+Outcome run(const Scenario& s, ScanMode mode, int lookEvery = 0) {
     const fs::path dir = runDir(std::string(s.name) + (mode == ScanMode::Full ? "-full" : mode == ScanMode::Checked ? "-checked" : "-due"));
     Outcome out;
     {
@@ -99,7 +101,9 @@ Outcome run(const Scenario& s, ScanMode mode) {
             // The picture changes with simulated time and with input; a pass that has neither
             // is one of those the faster run leaves out, and its picture is checked with the
             // next one that has.
-            if (c.simTime != lastTime || c.operatorMode != 0 || out.passes.size() % 50 == 0)
+            const bool look = lookEvery > 0 ? pc.passes() % lookEvery == 0
+                                            : c.simTime != lastTime || c.operatorMode != 0 || out.passes.size() % 50 == 0;
+            if (look)
                 out.screens.emplace_back(pc.passes(), pictureHash(pc.shownPage()));
             lastTime = c.simTime;
         };
@@ -294,6 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"exercise_track_closed_in_the_morning", {}, 0, true, false, "ranna-spicka-bj.toml", exerciseRun},
                     Scenario{"exercise_closure_waiting_for_a_train", {}, 0, true, false, waitingClosure, exerciseRun}),
     [](const testing::TestParamInfo<Scenario>& i) { return readableName(i.param.name); });
+
+// The clock's readouts reach the framebuffer only when it is read; between two looks the time
+// of day changes many times over a kept readout, and what is then seen is the reference's.
+TEST(ScanWhenDue, TheClockSeenNowAndThenIsTheReferencesClock) {
+    const Scenario s{"clock_seen_now_and_then", {2001, 12, 24}, 23, true, false, nullptr, overMidnight};
+    for (int every : {7, 61}) {
+        SCOPED_TRACE("looked at every " + std::to_string(every) + " passes");
+        const Outcome full = run(s, ScanMode::Full, every);
+        const Outcome due = run(s, ScanMode::WhenDue, every);
+        EXPECT_GT(due.screens.size(), 20u);
+        expectSameRun(due, full);
+    }
+}
 
 // What a test's action between two passes changes is the program's to act on at the next
 // tick, although the passes before it found nothing due: here a message whose clear timer the
