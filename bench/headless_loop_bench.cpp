@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "scratch.h"
 #include "console/world.h"
 #include "platform/headless.h"
 
@@ -23,9 +24,7 @@ fs::path railwayData() {
 
 // A scratch working directory holding the six data files; empty when they cannot be found.
 fs::path workDir() {
-    fs::path dir = fs::temp_directory_path() / "stavadlo-bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = benchScratch("stavadlo-bench");
     for (const char* f : {"KVA.STU", "KVA.TRU", "KVA.DOK", "KVA.NAV", "KVA.ZTB", "KVA.GVD"}) {
         std::error_code ec;
         fs::copy_file(railwayData() / f, dir / f, ec);

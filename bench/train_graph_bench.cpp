@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "scratch.h"
 #include "console/world.h"
 #include "dayrun/day_runner.h"
 #include "platform/headless.h"
@@ -16,7 +17,7 @@ const std::string& dayFolder() {
     static const std::string dir = [] {
         DayRunOptions o;
         o.dataDir = STAVADLO_BINARY_DIR "/share/stavadlo";
-        o.workDir = (std::filesystem::temp_directory_path() / "stavadlo-bench-graph-day").string();
+        o.workDir = benchScratch("stavadlo-bench-graph-day").string();
         runWholeDay(o);
         return o.workDir;
     }();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "scratch.h"
 #include "console/world.h"
 #include "dayrun/day_runner.h"
 #include "platform/headless.h"
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path dayDir() {
-    const fs::path dir = fs::temp_directory_path() / "stavadlo-bench-whole-day";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = benchScratch("stavadlo-bench-whole-day");
     for (const char* n : {"KVA.STU", "KVA.TRU", "KVA.NAV", "KVA.DOK", "KVA.ZTB", "KVA.GVD"})
         fs::copy_file(fs::path(STAVADLO_BINARY_DIR "/share/stavadlo") / n, dir / n);
     return dir;
@@ -61,7 +60,7 @@ BENCHMARK(WholeDay)
 void WholeDayWithAutomaticDispatcher(benchmark::State& state) {
     DayRunOptions o;
     o.dataDir = STAVADLO_BINARY_DIR "/share/stavadlo";
-    o.workDir = (fs::temp_directory_path() / "stavadlo-bench-day").string();
+    o.workDir = benchScratch("stavadlo-bench-day").string();
     o.hour = int(state.range(0));
     o.scans = state.range(1) ? ScanMode::Full : ScanMode::WhenDue;
     int trains = 0;
