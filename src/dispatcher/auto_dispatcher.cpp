@@ -12,6 +12,8 @@
 #include "dispatcher/auto_dispatcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "dispatcher/dispatcher_run.h"
@@ -112,11 +114,10 @@ bool trackFree(DispatcherRun w, int ti) {
     return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == TrackSectionState::Free;
 }
 
-bool lookUp(DispatcherRun w, std::string_view train, TimetableRecord* out) {
-    const std::optional<TimetableRecord> r = findTimetable(w, train);
-    if (!r) return false;
-    *out = *r;
-    return true;
+// The train's record in the timetable, null when it has none. The dispatcher only reads
+// records, so it takes them where the lookup keeps them instead of copying one per question.
+const TimetableRecord* lookUp(DispatcherRun w, std::string_view train) {
+    return findTimetableRecord(w.tt, w.files(), train);
 }
 
 // When the train standing on track t may leave: now once it is ready, else right after its
@@ -149,10 +150,10 @@ int suitability(DispatcherRun w, int ti, const TimetableRecord& r) {
     }
     std::string successor = r.nextTrain.str();
     if (successor == "*") successor = continuationOf(w, r.trainNumber.view());
-    TimetableRecord s;
-    if (successor.empty() || !lookUp(w, successor, &s)) return 1;
-    const int next = nextStationAfter(s, t.stationIndex);
-    return (next != 0 && exitTowards(w, t, s, next)) ? 2 : 1;
+    const TimetableRecord* s = successor.empty() ? nullptr : lookUp(w, successor);
+    if (s == nullptr) return 1;
+    const int next = nextStationAfter(*s, t.stationIndex);
+    return (next != 0 && exitTowards(w, t, *s, next)) ? 2 : 1;
 }
 
 struct Room {
@@ -175,13 +176,13 @@ SimTime lineFreeFor(DispatcherRun w, int line, LineDirection d, int except) {
     for (int k = 1; k <= simulatedLineSections; ++k) {
         const LineSection& s = w.layout.lineSections[k];
         if (lineOfSection(k) != line || s.state == LineSectionState::Free) continue;
-        TimetableRecord r;
-        if (s.state != LineSectionState::Occupied || !lookUp(w, s.trainNumber.view(), &r)) return idleTime;
+        const TimetableRecord* r = s.state == LineSectionState::Occupied ? lookUp(w, s.trainNumber.view()) : nullptr;
+        if (r == nullptr) return idleTime;
         const int signal = lineChainEnd(w, k, flag == LineDirection::P);
         if (signal <= 200 || routeAtlas(w).entrySignalStation[signal] != station) return idleTime;
-        const int kept = reservedTrack(w, r.trainNumber.view());
+        const int kept = reservedTrack(w, r->trainNumber.view());
         if (kept == 0 || kept == except) return idleTime;
-        free = std::max(free, w.now + lineRunTime(w, k, flag, r.maxSpeed) + lineClearing);
+        free = std::max(free, w.now + lineRunTime(w, k, flag, r->maxSpeed) + lineClearing);
     }
     return free;
 }
@@ -192,9 +193,10 @@ SimTime lineFreeFor(DispatcherRun w, int line, LineDirection d, int except) {
 // foreseen.
 SimTime freeFrom(DispatcherRun w, int ti, int line, int depth) {
     if (trackFree(w, ti)) return w.now;
-    const StationTrack t = w.layout.stationTracks[ti];
-    TimetableRecord r;
-    if (t.trainNumber.empty() || !lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) return idleTime;
+    const StationTrack& t = w.layout.stationTracks[ti];
+    const TimetableRecord* found = t.trainNumber.empty() ? nullptr : lookUp(w, t.trainNumber.view());
+    if (found == nullptr || found->maxSpeed <= 0) return idleTime;
+    const TimetableRecord& r = *found;
     const int next = nextStationAfter(r, t.stationIndex);
     const RouteGeography* exit = next == 0 ? nullptr : exitTowards(w, t, r, next);
     if (exit == nullptr || lineOfExit(*exit) == 0 || lineOfExit(*exit) == line) return idleTime;
@@ -215,7 +217,7 @@ SimTime freeFrom(DispatcherRun w, int ti, int line, int depth) {
 // take and that are free by `by`, the best first: its own reserved track, then tracks it can
 // leave from towards where it goes, then those free now. At depth 0 only tracks free now count.
 std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
-    const TimetableRecord rec = r;  // looking ahead looks other trains up
+    const TimetableRecord& rec = r;
     const int kept = reservedTrack(w, rec.trainNumber.view());
     std::vector<Room> rooms;
     if (signal < 0 || signal > 255) return rooms;
@@ -238,26 +240,64 @@ std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r,
 
 // ---- the three jobs ----
 
-void bringInApproachingTrains(DispatcherRun w) {
-    for (int k = 1; k <= simulatedLineSections; ++k) {
-        const LineSection& s = w.layout.lineSections[k];
-        if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) continue;
-        const int line = lineOfSection(k);
-        const LineDirection d = w.ilk.lineDirections[line];
-        if (d != LineDirection::P && d != LineDirection::L) continue;
-        const int signal = lineChainEnd(w, k, d == LineDirection::P);
-        if (signal <= 200 || signalState(w, signal) != SignalState::Stop) continue;
-        TimetableRecord r;
-        if (!lookUp(w, s.trainNumber.view(), &r)) continue;
-        // Every free track in turn: the interlocking may refuse one that looked settable.
-        for (const Room& room : roomsAt(w, signal, r, line, w.now, 0)) {
-            if (!looksSettable(w, *room.entry)) continue;
-            if (click(w, room.entry->def)) {
-                reserve(w, room.track, r.trainNumber.view(), 0);
-                break;
-            }
+// A look goes over every line section and station track, 30,000 times a day, and nearly all
+// of them have nothing for it. The two masks below pick the entries a job has to look at
+// with one or two byte tests each, in loops unrolled so that an entry without a train costs
+// about two instructions. A job then tests each picked entry in full, in the same order as
+// a loop over all entries would. That is exact because a job's clicks never put a train on
+// a line section or a station track nor change a track's stage: route setting writes the
+// interlocking's state, signals, section reservations and the section times; only the
+// traffic's movement and departure countdown, in the main loop's scans, write the others.
+
+// Bit k for line section k occupied by a train.
+uint32_t lineSectionsWithTrains(const LayoutTables& L) {
+    static_assert(simulatedLineSections < 32);
+    uint32_t m = 0;
+#pragma GCC unroll 24
+    for (int k = 1; k <= simulatedLineSections; ++k)
+        if (L.lineSections[k].state == LineSectionState::Occupied) m |= uint32_t(1) << k;
+    return m;
+}
+
+// Bit ti for station track ti holding a train that is due to leave within two minutes or is
+// ready. A track without a train shows the ready stage, so the train is the first test.
+uint64_t tracksWithTrainsDue(const LayoutTables& L) {
+    static_assert(stationTrackCount < 64);
+    uint64_t m = 0;
+#pragma GCC unroll 53
+    for (int ti = 1; ti <= stationTrackCount; ++ti) {
+        const StationTrack& t = L.stationTracks[ti];
+        if (t.trainNumber.empty()) continue;
+        if (t.departureState == DepartureStage::WithinTwoMinutes || t.departureState == DepartureStage::Ready)
+            m |= uint64_t(1) << ti;
+    }
+    return m;
+}
+
+// The train in line section k gets its entry route when it runs towards an entry signal at
+// stop.
+void bringIn(DispatcherRun w, int k) {
+    const LineSection& s = w.layout.lineSections[k];
+    if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) return;
+    const int line = lineOfSection(k);
+    const LineDirection d = w.ilk.lineDirections[line];
+    if (d != LineDirection::P && d != LineDirection::L) return;
+    const int signal = lineChainEnd(w, k, d == LineDirection::P);
+    if (signal <= 200 || signalState(w, signal) != SignalState::Stop) return;
+    const TimetableRecord* r = lookUp(w, s.trainNumber.view());
+    if (r == nullptr) return;
+    // Every free track in turn: the interlocking may refuse one that looked settable.
+    for (const Room& room : roomsAt(w, signal, *r, line, w.now, 0)) {
+        if (!looksSettable(w, *room.entry)) continue;
+        if (click(w, room.entry->def)) {
+            reserve(w, room.track, r->trainNumber.view(), 0);
+            return;
         }
     }
+}
+
+void bringInApproachingTrains(DispatcherRun w) {
+    for (uint32_t m = lineSectionsWithTrains(w.layout); m != 0; m &= m - 1) bringIn(w, std::countr_zero(m));
 }
 
 // A service train is let out when it would reach the station about on time and a track there
@@ -273,7 +313,9 @@ void answerDepotPrompts(DispatcherRun w) {
         TimetableRecord r;
         // The depot line's run up to the station end section, where the entry route is due.
         const SimTime due = w.now + depotLineRunTime;
-        if (lookUp(w, d.depotRunTrain.view(), &r) && r.maxSpeed > 0) {
+        const TimetableRecord* found = lookUp(w, d.depotRunTrain.view());
+        if (found != nullptr && found->maxSpeed > 0) {
+            r = *found;
             if (const int m = lastStopAt(r, station); m != 0 && r.arrivalTime[m] < minutesPerDay) {
                 // Not sooner than needed: an early service train holds a track that others need.
                 const SimTime atSignal = due + lineRunTime(w, c.stationEndSection, LineDirection::L, r.maxSpeed);
@@ -293,29 +335,34 @@ void answerDepotPrompts(DispatcherRun w) {
     }
 }
 
-void sendOffStandingTrains(DispatcherRun w) {
-    for (int ti = 1; ti <= stationTrackCount; ++ti) {
-        const StationTrack& t = w.layout.stationTracks[ti];
-        if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) continue;
-        if (t.departureState != DepartureStage::WithinTwoMinutes && t.departureState != DepartureStage::Ready) continue;
-        TimetableRecord r;
-        if (!lookUp(w, t.trainNumber.view(), &r) || r.maxSpeed <= 0) continue;
-        const int next = nextStationAfter(r, t.stationIndex);
-        if (next == 0) continue;
-        const RouteGeography* exit = exitTowards(w, t, r, next);
-        if (exit == nullptr || !looksSettable(w, *exit)) continue;
-        int arrivalTrack = 0;
-        if (exit->farSignal != 0) {
-            // Never send a train onto a single-track line towards a station that will not have
-            // a track for it by the time its entry route is due.
-            const SimTime due = entryDue(w, t, *exit, r, readyAt(w, t)) + lookInterval;
-            std::vector<Room> rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, 0);
-            if (rooms.empty()) rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, foresight);
-            if (rooms.empty()) continue;
-            arrivalTrack = rooms.front().track;
-        }
-        if (click(w, exit->def) && arrivalTrack != 0) reserve(w, arrivalTrack, r.trainNumber.view(), ti);
+// The train on station track ti, due to leave within two minutes or ready, gets its exit
+// route when the line is free and the far station will have room for it.
+void sendOff(DispatcherRun w, int ti) {
+    const StationTrack& t = w.layout.stationTracks[ti];
+    if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) return;
+    if (t.departureState != DepartureStage::WithinTwoMinutes && t.departureState != DepartureStage::Ready) return;
+    const TimetableRecord* found = lookUp(w, t.trainNumber.view());
+    if (found == nullptr || found->maxSpeed <= 0) return;
+    const TimetableRecord& r = *found;
+    const int next = nextStationAfter(r, t.stationIndex);
+    if (next == 0) return;
+    const RouteGeography* exit = exitTowards(w, t, r, next);
+    if (exit == nullptr || !looksSettable(w, *exit)) return;
+    int arrivalTrack = 0;
+    if (exit->farSignal != 0) {
+        // Never send a train onto a single-track line towards a station that will not have
+        // a track for it by the time its entry route is due.
+        const SimTime due = entryDue(w, t, *exit, r, readyAt(w, t)) + lookInterval;
+        std::vector<Room> rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, 0);
+        if (rooms.empty()) rooms = roomsAt(w, exit->farSignal, r, lineOfExit(*exit), due, foresight);
+        if (rooms.empty()) return;
+        arrivalTrack = rooms.front().track;
     }
+    if (click(w, exit->def) && arrivalTrack != 0) reserve(w, arrivalTrack, r.trainNumber.view(), ti);
+}
+
+void sendOffStandingTrains(DispatcherRun w) {
+    for (uint64_t m = tracksWithTrainsDue(w.layout); m != 0; m &= m - 1) sendOff(w, std::countr_zero(m));
 }
 
 }  // namespace

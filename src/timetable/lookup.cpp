@@ -93,7 +93,7 @@ uint64_t numberKey(std::string_view number) {
 
 }  // namespace
 
-std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber) {
+const TimetableRecord* findTimetableRecord(TimetableState& tt, Files& files, std::string_view trainNumber) {
     if (!tt.fileRead) loadTimetable(tt, files);
     if (tt.fileIndex.size() != tt.fileRecords.size()) {
         tt.fileIndex.clear();
@@ -108,12 +108,18 @@ std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, s
         if (r.trainNumber.view() == trainNumber) {
             tt.lastLookup = r;
             tt.lastLookupFound = true;
-            return r;
+            return &r;
         }
     }
     tt.lastLookup = TimetableRecord{};
     tt.lastLookupFound = false;
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber) {
+    const TimetableRecord* r = findTimetableRecord(tt, files, trainNumber);
+    if (r == nullptr) return std::nullopt;
+    return *r;
 }
 
 int lastStopAt(const TimetableRecord& r, int stationIndex) {

@@ -81,6 +81,9 @@ void loadTimetable(TimetableState& tt, Files& files);
 // timetable's view of a run offers it with the run's own state and files
 // (timetable/timetable_run.h).
 std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, std::string_view trainNumber);
+// The same lookup, leaving the same last lookup behind, without copying the record: it points
+// into the records read from KVA.GVD, which stay as they are for the rest of the run.
+const TimetableRecord* findTimetableRecord(TimetableState& tt, Files& files, std::string_view trainNumber);
 // The last stop (1..7) of the record at the station, 0 when the train does not stop there.
 int lastStopAt(const TimetableRecord& r, int stationIndex);
 // Whether the record passes the station without stopping: a stop there with the pass mark for
