@@ -2,6 +2,7 @@
 // KVA.DOK, the station tables, the id lookups and the loader.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -174,7 +175,17 @@ inline void forgetDueTimes(LayoutTables& L) {
 
 // The first track section from `from` on whose bit is set in trackSectionsPending,
 // trackSectionCount + 1 when there is none.
-int nextPendingTrackSection(const LayoutTables& L, int from);
+inline int nextPendingTrackSection(const LayoutTables& L, int from) {
+    if (from > trackSectionCount) return trackSectionCount + 1;
+    int word = from / 64;
+    uint64_t bits = L.trackSectionsPending[word] & (~uint64_t(0) << (from % 64));
+    while (bits == 0) {
+        if (++word == LayoutTables::pendingWords) return trackSectionCount + 1;
+        bits = L.trackSectionsPending[word];
+    }
+    const int i = word * 64 + std::countr_zero(bits);
+    return i <= trackSectionCount ? i : trackSectionCount + 1;
+}
 // The earliest pending time of the sections with their bit set; the bits of the sections found
 // with both times idle are cleared on the way.
 SimTime earliestPendingTrackSectionTime(LayoutTables& L);

@@ -63,26 +63,20 @@ SimTime earliestTrackSectionTime(const LayoutTables& L) {
     return std::min(heads, tails);
 }
 
-int nextPendingTrackSection(const LayoutTables& L, int from) {
-    if (from > trackSectionCount) return trackSectionCount + 1;
-    int word = from / 64;
-    uint64_t bits = L.trackSectionsPending[word] & (~uint64_t(0) << (from % 64));
-    while (bits == 0) {
-        if (++word == LayoutTables::pendingWords) return trackSectionCount + 1;
-        bits = L.trackSectionsPending[word];
-    }
-    const int i = word * 64 + std::countr_zero(bits);
-    return i <= trackSectionCount ? i : trackSectionCount + 1;
-}
-
 SimTime earliestPendingTrackSectionTime(LayoutTables& L) {
     SimTime due = idleTime;
-    for (int i = nextPendingTrackSection(L, 1); i <= trackSectionCount; i = nextPendingTrackSection(L, i + 1)) {
-        const TrackSection& s = L.trackSections[i];
-        if (s.occupyTime == idleTime && s.freeTime == idleTime)
-            L.trackSectionsPending[i / 64] &= ~(uint64_t(1) << (i % 64));
-        else
-            due = std::min(due, std::min(s.occupyTime, s.freeTime));
+    for (int word = 0; word < LayoutTables::pendingWords; ++word) {
+        uint64_t& pending = L.trackSectionsPending[word];
+        for (uint64_t bits = pending; bits != 0; bits &= bits - 1) {
+            const int i = word * 64 + std::countr_zero(bits);
+            // Bits outside 1..trackSectionCount are only the initial all-set ones.
+            const bool idle = i < 1 || i > trackSectionCount ||
+                              (L.trackSections[i].occupyTime == idleTime && L.trackSections[i].freeTime == idleTime);
+            if (idle)
+                pending &= ~(uint64_t(1) << (i % 64));
+            else
+                due = std::min(due, std::min(L.trackSections[i].occupyTime, L.trackSections[i].freeTime));
+        }
     }
     return due;
 }
