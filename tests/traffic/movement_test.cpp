@@ -130,6 +130,38 @@ void arriveAt(MiniRailway& r, SimTime when, const std::string& train = "8101") {
     scanTrackSections(r.w());
 }
 
+// A switch without length hands the head on to the track beyond it within the same tenth. The
+// scan when due, which walks only the sections with a time pending, still reaches the track
+// that the switch's step has just made due, as the scan of every section does, and leaves
+// behind the due time of the whole table.
+TEST(Movement, TheScanWhenDueReachesASectionMadeDueEarlierInTheSameScan) {
+    const SimTime when = at(5, 16);
+    for (const bool whenDue : {false, true}) {
+        SCOPED_TRACE(whenDue ? "when due" : "every section");
+        MiniRailway r(whenDue ? "zero-switch-due" : "zero-switch-all", trains());
+        World& w = r.w();
+        r.ts(3).length = 0;
+        r.setEntryRoute();
+        w.ilk.setRoutes[2].trainNumber = "8101";
+        // A scan with nothing pending first, which leaves no section marked as pending.
+        w.console.simTime = when - 1;
+        EXPECT_EQ(scanPendingTrackSections(w), idleTime);
+        w.console.simTime = when;
+        setOccupyTime(w.layout, r.ts(3), when);
+        if (whenDue) {
+            const SimTime due = scanPendingTrackSections(w);
+            EXPECT_EQ(due, earliestTrackSectionTime(w.layout));
+        } else {
+            scanTrackSections(w);
+        }
+        const auto events = r.protocol();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, 'P');
+        EXPECT_EQ(events[0].time, when);
+        EXPECT_EQ(r.njTrack().trainNumber.str(), "8101");
+    }
+}
+
 TEST(Movement, ArrivalJustBeforeTheDepartureMinuteStandsThirtySeconds) {
     MiniRailway r("late", trains());
     arriveAt(r, at(5, 16, 50));
