@@ -70,6 +70,43 @@ bool click(DispatcherRun w, const RouteDefinition& r) {
     return false;
 }
 
+// ---- the entries a look has to look at ----
+
+// A look goes over every line section and station track, 30,000 times a day, and nearly all
+// of them have nothing for it. The two masks below pick the entries that can matter with one
+// or two byte tests each, in loops unrolled so that an entry without a train costs about two
+// instructions; whoever uses an entry still tests it in full, in the same order as a loop
+// over all entries would. A mask taken before a job's clicks still holds every entry the job
+// would have found itself, because the dispatcher's clicks never put a train on a line
+// section or a station track nor change a track's stage: route setting writes the
+// interlocking's state, signals, section reservations and the section times; only the
+// traffic's movement and departure countdown, in the main loop's scans, write the others.
+
+// Bit k for line section k occupied by a train.
+uint32_t lineSectionsWithTrains(const LayoutTables& L) {
+    static_assert(simulatedLineSections < 32);
+    uint32_t m = 0;
+#pragma GCC unroll 24
+    for (int k = 1; k <= simulatedLineSections; ++k)
+        if (L.lineSections[k].state == LineSectionState::Occupied) m |= uint32_t(1) << k;
+    return m;
+}
+
+// Bit ti for station track ti holding a train that is due to leave within two minutes or is
+// ready. A track without a train shows the ready stage, so the train is the first test.
+uint64_t tracksWithTrainsDue(const LayoutTables& L) {
+    static_assert(stationTrackCount < 64);
+    uint64_t m = 0;
+#pragma GCC unroll 53
+    for (int ti = 1; ti <= stationTrackCount; ++ti) {
+        const StationTrack& t = L.stationTracks[ti];
+        if (t.trainNumber.empty()) continue;
+        if (t.departureState == DepartureStage::WithinTwoMinutes || t.departureState == DepartureStage::Ready)
+            m |= uint64_t(1) << ti;
+    }
+    return m;
+}
+
 // ---- reservations ----
 
 int reservedTrack(DispatcherRun w, std::string_view train) {
@@ -90,20 +127,33 @@ void reserve(DispatcherRun w, int track, std::string_view train, int origin) {
     list.push_back({track, TrainNumber(train), w.now, origin});
 }
 
-bool runningOnTheWay(DispatcherRun w, std::string_view train) {
-    for (int k = 1; k <= simulatedLineSections; ++k)
-        if (w.layout.lineSections[k].state == LineSectionState::Occupied && w.layout.lineSections[k].trainNumber == train) return true;
+// A train number as one word: its characters with those past its length zero, and its length
+// above them, so that two numbers read the same exactly when their words are equal. Every look
+// compares the number of each reservation with those on the line; as words that is a few
+// instructions instead of a call to memcmp.
+inline uint64_t numberWord(const TrainNumber& n) {
+    const std::size_t length = n.view().size();  // at most 6
+    const auto at = [&](int i) { return uint64_t(uint8_t(n.chars[i])) << (8 * i); };
+    const uint64_t chars = at(0) | at(1) | at(2) | at(3) | at(4) | at(5);  // one load, as compiled
+    return (chars & ((uint64_t(1) << (8 * length)) - 1)) | uint64_t(length) << 48;
+}
+
+// Whether the train runs on the line (onTheLine: lineSectionsWithTrains) or holds a set route.
+bool runningOnTheWay(DispatcherRun w, uint32_t onTheLine, const TrainNumber& train) {
+    const uint64_t number = numberWord(train);
+    for (uint32_t m = onTheLine; m != 0; m &= m - 1)
+        if (numberWord(w.layout.lineSections[std::countr_zero(m)].trainNumber) == number) return true;
     for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId != 0 && w.ilk.setRoutes[j].trainNumber == train) return true;
+        if (w.ilk.setRoutes[j].startId != 0 && numberWord(w.ilk.setRoutes[j].trainNumber) == number) return true;
     return false;
 }
 
 // A reservation lasts while its train waits to leave where it was sent from or is on its way.
-void dropStaleReservations(DispatcherRun w) {
+void dropStaleReservations(DispatcherRun w, uint32_t onTheLine) {
     std::erase_if(w.autoDispatch.reservations, [&](const Reservation& r) {
         if (w.now - r.since > reservationLifetime) return true;
         const bool waiting = r.origin != 0 && w.layout.stationTracks[r.origin].trainNumber == r.train.view();
-        return !waiting && !runningOnTheWay(w, r.train.view());
+        return !waiting && !runningOnTheWay(w, onTheLine, r.train);
     });
 }
 
@@ -240,40 +290,6 @@ std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r,
 
 // ---- the three jobs ----
 
-// A look goes over every line section and station track, 30,000 times a day, and nearly all
-// of them have nothing for it. The two masks below pick the entries a job has to look at
-// with one or two byte tests each, in loops unrolled so that an entry without a train costs
-// about two instructions. A job then tests each picked entry in full, in the same order as
-// a loop over all entries would. That is exact because a job's clicks never put a train on
-// a line section or a station track nor change a track's stage: route setting writes the
-// interlocking's state, signals, section reservations and the section times; only the
-// traffic's movement and departure countdown, in the main loop's scans, write the others.
-
-// Bit k for line section k occupied by a train.
-uint32_t lineSectionsWithTrains(const LayoutTables& L) {
-    static_assert(simulatedLineSections < 32);
-    uint32_t m = 0;
-#pragma GCC unroll 24
-    for (int k = 1; k <= simulatedLineSections; ++k)
-        if (L.lineSections[k].state == LineSectionState::Occupied) m |= uint32_t(1) << k;
-    return m;
-}
-
-// Bit ti for station track ti holding a train that is due to leave within two minutes or is
-// ready. A track without a train shows the ready stage, so the train is the first test.
-uint64_t tracksWithTrainsDue(const LayoutTables& L) {
-    static_assert(stationTrackCount < 64);
-    uint64_t m = 0;
-#pragma GCC unroll 53
-    for (int ti = 1; ti <= stationTrackCount; ++ti) {
-        const StationTrack& t = L.stationTracks[ti];
-        if (t.trainNumber.empty()) continue;
-        if (t.departureState == DepartureStage::WithinTwoMinutes || t.departureState == DepartureStage::Ready)
-            m |= uint64_t(1) << ti;
-    }
-    return m;
-}
-
 // The train in line section k gets its entry route when it runs towards an entry signal at
 // stop.
 void bringIn(DispatcherRun w, int k) {
@@ -296,8 +312,8 @@ void bringIn(DispatcherRun w, int k) {
     }
 }
 
-void bringInApproachingTrains(DispatcherRun w) {
-    for (uint32_t m = lineSectionsWithTrains(w.layout); m != 0; m &= m - 1) bringIn(w, std::countr_zero(m));
+void bringInApproachingTrains(DispatcherRun w, uint32_t onTheLine) {
+    for (uint32_t m = onTheLine; m != 0; m &= m - 1) bringIn(w, std::countr_zero(m));
 }
 
 // A service train is let out when it would reach the station about on time and a track there
@@ -398,8 +414,10 @@ void autoDispatch(DispatcherRun w) {
     AutoDispatchState& a = w.autoDispatch;
     if (!a.enabled || w.now < a.nextLook) return;
     a.nextLook = w.now + lookInterval;
-    dropStaleReservations(w);
-    bringInApproachingTrains(w);
+    // One look at the line for both: dropping reservations writes nothing but the list.
+    const uint32_t onTheLine = lineSectionsWithTrains(w.layout);
+    dropStaleReservations(w, onTheLine);
+    bringInApproachingTrains(w, onTheLine);
     answerDepotPrompts(w);
     sendOffStandingTrains(w);
 }

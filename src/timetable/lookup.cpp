@@ -1,7 +1,6 @@
 // The timetable lookup by train number, where a record stops, and the time texts every timetable display shares.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "common/data_files.h"
@@ -87,7 +86,8 @@ namespace {
 uint64_t numberKey(std::string_view number) {
     const std::size_t n = std::min<std::size_t>(number.size(), 7);
     uint64_t key = 0;
-    std::memcpy(&key, number.data(), std::min<std::size_t>(n, 6));
+    // Character by character: a copy of a length known only here is a call to memcpy.
+    for (std::size_t i = 0; i < std::min<std::size_t>(n, 6); ++i) key |= uint64_t(uint8_t(number[i])) << (8 * i);
     return key | uint64_t(n) << 56;
 }
 
@@ -102,7 +102,9 @@ const TimetableRecord* findTimetableRecord(TimetableState& tt, Files& files, std
         std::sort(tt.fileIndex.begin(), tt.fileIndex.end());
     }
     const uint64_t key = numberKey(trainNumber);
-    auto at = std::lower_bound(tt.fileIndex.begin(), tt.fileIndex.end(), std::make_pair(key, uint32_t(0)));
+    // The first entry of the number: those of one number are in file order.
+    auto at = std::lower_bound(tt.fileIndex.begin(), tt.fileIndex.end(), key,
+                               [](const std::pair<uint64_t, uint32_t>& e, uint64_t k) { return e.first < k; });
     for (; at != tt.fileIndex.end() && at->first == key; ++at) {
         const TimetableRecord& r = tt.fileRecords[at->second];
         if (r.trainNumber.view() == trainNumber) {
