@@ -158,6 +158,9 @@ int runProgram(World& w, const StartOptions& options) {
     // Only now the graphics screen, with no route set and no release timer running.
     pc.openGraphics();
     g.clear();
+    // The reference run that scans everything draws everything whole too, so the run that
+    // redraws only what changed is compared with it.
+    g.trustKeptAreas(w.console.scanMode != ScanMode::Full);
     clearInterlockingTables(w);
 
     if (options.resume) {

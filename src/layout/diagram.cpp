@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -354,15 +356,38 @@ void drawEntryTrainNumber(DiagramView d, int routeTarget, std::string_view train
 }
 
 void drawLineDirections(DiagramView d, const LineDirections& directions) {
+    constexpr int boxes = keptSlot::directionBoxes;
+    static_assert(std::size(directionBoxes) == boxes);
     Graphics& g = d.gfx();
     PointerHidden hidden(*d.pc);
-    for (const DirectionBox& b : directionBoxes) {
-        clearBox(g, b.x1, b.y1, b.x2, b.y2);
+    // A box holds nothing but its arrow or none, so a box whose pixels are still those it was
+    // last drawn with for the same arrow would be drawn the same again.
+    char glyphs[boxes];
+    std::string_view looks[boxes];
+    bool anyArrow = false;
+    for (int i = 0; i < boxes; ++i) {
+        const DirectionBox& b = directionBoxes[i];
         const LineDirection flag = directions[b.flag];
-        if (flag != LineDirection::L && flag != LineDirection::P) continue;
-        const char glyph = flag == LineDirection::L ? b.glyphL : b.glyphP;
+        glyphs[i] = flag == LineDirection::L ? b.glyphL : flag == LineDirection::P ? b.glyphP : ' ';
+        looks[i] = std::string_view(&glyphs[i], 1);
+        anyArrow = anyArrow || glyphs[i] != ' ';
+    }
+    const uint32_t shown = g.keptAreasShown(keptSlot::firstDirectionBox, boxes, looks);
+    for (int i = 0; i < boxes; ++i) {
+        if ((shown >> i) & 1) continue;
+        const DirectionBox& b = directionBoxes[i];
+        clearBox(g, b.x1, b.y1, b.x2, b.y2);
+        if (glyphs[i] != ' ') {
+            g.setColor(LightGreen);
+            g.setTextStyle(DefaultFont, 1);
+            g.outText(b.glyphX, b.glyphY, looks[i]);
+        }
+        g.keepArea(keptSlot::firstDirectionBox + i, b.x1, b.y1, b.x2, b.y2, looks[i]);
+    }
+    // The drawing style afterwards is what drawing every box leaves.
+    g.setFillStyle(EmptyFill, Black);
+    if (anyArrow) {
         g.setColor(LightGreen);
         g.setTextStyle(DefaultFont, 1);
-        g.outText(b.glyphX, b.glyphY, std::string_view(&glyph, 1));
     }
 }

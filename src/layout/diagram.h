@@ -28,7 +28,16 @@ void drawLineTrainList(DiagramView d, int lineSection, const LineDirections& dir
 // The number of the train an entry route is set for, at the track section the route ends on
 // (nothing for a target that is no track section: an exit route's names a line section).
 void drawEntryTrainNumber(DiagramView d, int routeTarget, std::string_view trainNumber);
+// Redraws only the boxes that do not show their line's direction still.
 void drawLineDirections(DiagramView d, const LineDirections& directions);
+
+// The kept areas of the screen (Graphics::keptSlots) that drawings repeated often use: one for
+// each box of the line directions, and the departure board's.
+namespace keptSlot {
+constexpr int firstDirectionBox = 0;
+constexpr int directionBoxes = 11;
+constexpr int departureBoard = firstDirectionBox + directionBoxes;
+}  // namespace keptSlot
 void drawStaticDiagram(DiagramView d);
 
 // The line (1..10) that a line section 1..24 belongs to; 0 for others.

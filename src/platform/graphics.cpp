@@ -205,15 +205,145 @@ void Graphics::bar(int x1, int y1, int x2, int y2) {
     if (y1 > y2) std::swap(y1, y2);
     touch(x1, y1, x2, y2);
     const int from = std::max(x1, 0), to = std::min(x2, width - 1);
-    if (from > to) return;
-    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y) {
+    const int top = std::max(y1, 0), bottom = std::min(y2, height - 1);
+    if (from > to || top > bottom) return;
+    const std::size_t n = std::size_t(to - from + 1);
+    const uint8_t* masks = fillMasks[fillPattern_];
+    uint8_t* row = &pixels_[std::size_t(top) * width + std::size_t(from)];
+    for (int y = top; y <= bottom; ++y, row += width) {
         // Rows of the empty and the solid fill take one colour throughout.
-        const uint8_t mask = fillMasks[fillPattern_][y & 7];
+        const uint8_t mask = masks[y & 7];
         if (mask == 0x00 || mask == 0xFF)
-            std::fill(&pixels_[y * width + from], &pixels_[y * width + to] + 1, uint8_t(mask ? fillColour_ : Black));
+            std::memset(row, mask ? fillColour_ : Black, n);
         else
             fillSpan(y, from, to);
     }
+}
+
+namespace {
+
+// Sixteen pixels at once, for the rows of a small area.
+typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+
+Pixels16 load16(const uint8_t* p) {
+    Pixels16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+bool Graphics::stillShows(int slot, int x1, int y1, int x2, int y2) {
+    if (!trustKept_ || unsigned(slot) >= unsigned(keptSlots)) return false;
+    const KeptArea& k = kept_[std::size_t(slot)];
+    if (!k.kept) return false;
+    if (x1 <= k.x1 && k.x2 <= x2 && y1 <= k.y1 && k.y2 <= y2 && k.narrow) return stillShowsNarrow(k);
+    x1 = std::max(x1, k.x1), y1 = std::max(y1, k.y1);
+    x2 = std::min(x2, k.x2), y2 = std::min(y2, k.y2);
+    if (x1 > x2 || y1 > y2) return true;
+    touch(x1, y1, x2, y2);
+    const std::size_t n = std::size_t(x2 - x1 + 1);
+    const uint8_t* kept = k.pixels.data() + std::size_t(y1 - k.y1) * k.stride + std::size_t(x1 - k.x1);
+    const uint8_t* shown = pixels_.data() + std::size_t(y1) * width + std::size_t(x1);
+    for (int y = y1; y <= y2; ++y, kept += k.stride, shown += width)
+        if (std::memcmp(kept, shown, n) != 0) return false;
+    return true;
+}
+
+bool Graphics::stillShowsNarrow(const KeptArea& k) {
+    touch(k.x1, k.y1, k.x2, k.y2);
+    return sameNarrow(k);
+}
+
+bool Graphics::sameNarrow(const KeptArea& k) const {
+    // The 16 pixels from the area's left edge on every row, those right of it masked out,
+    // four rows at a time.
+    const uint8_t* kept = k.pixels.data();
+    const uint8_t* shown = pixels_.data() + std::size_t(k.y1) * width + std::size_t(k.x1);
+    int rows = k.y2 - k.y1 + 1;
+    Pixels16 d0{}, d1{}, d2{}, d3{};
+    for (; rows >= 4; rows -= 4, kept += 64, shown += 4 * width) {
+        d0 |= load16(shown) ^ load16(kept);
+        d1 |= load16(shown + width) ^ load16(kept + 16);
+        d2 |= load16(shown + 2 * width) ^ load16(kept + 32);
+        d3 |= load16(shown + 3 * width) ^ load16(kept + 48);
+    }
+    if (rows >= 2) {
+        d0 |= load16(shown) ^ load16(kept);
+        d1 |= load16(shown + width) ^ load16(kept + 16);
+        rows -= 2, kept += 32, shown += 2 * width;
+    }
+    if (rows) d2 |= load16(shown) ^ load16(kept);
+    const Pixels16 differ = (d0 | d1 | d2 | d3) & load16(k.columns);
+    uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+namespace {
+
+bool sameLook(const std::string& kept, std::string_view look) {
+    if (kept.size() != look.size()) return false;
+    for (std::size_t i = 0; i < look.size(); ++i)
+        if (kept[i] != look[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+uint32_t Graphics::keptAreasShown(int first, int count, const std::string_view* looks) {
+    if (!trustKept_ || first < 0 || count < 0 || count > 32 || first + count > keptSlots) return 0;
+    // What lies over any of them is got onto the screen first, once for all.
+    if (deferred_) {
+        int x1 = width, y1 = height, x2 = -1, y2 = -1;
+        for (int i = 0; i < count; ++i) {
+            const KeptArea& k = kept_[std::size_t(first + i)];
+            if (!k.kept || !sameLook(k.look, looks[i])) continue;
+            x1 = std::min(x1, k.x1), y1 = std::min(y1, k.y1);
+            x2 = std::max(x2, k.x2), y2 = std::max(y2, k.y2);
+        }
+        if (x1 <= x2) touchKept(x1, y1, x2, y2);
+    }
+    uint32_t shown = 0;
+    for (int i = 0; i < count; ++i) {
+        const KeptArea& k = kept_[std::size_t(first + i)];
+        if (!k.kept || !sameLook(k.look, looks[i])) continue;
+        if (k.narrow ? sameNarrow(k) : stillShows(first + i, k.x1, k.y1, k.x2, k.y2)) shown |= uint32_t(1) << i;
+    }
+    return shown;
+}
+
+void Graphics::keepArea(int slot, int x1, int y1, int x2, int y2, std::string_view look) {
+    if (unsigned(slot) >= unsigned(keptSlots)) return;
+    KeptArea& k = kept_[std::size_t(slot)];
+    k.kept = 0 <= x1 && x1 <= x2 && x2 < width && 0 <= y1 && y1 <= y2 && y2 < height;
+    if (!k.kept) return;
+    if (k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2 && !k.pixels.empty()) {
+        keepPart(slot, x1, y1, x2, y2, look);
+        return;
+    }
+    k.x1 = x1, k.y1 = y1, k.x2 = x2, k.y2 = y2;
+    // A narrow area is read 16 pixels to a row, which must not run past the framebuffer.
+    k.narrow = x2 - x1 < 16 && std::size_t(y2) * width + std::size_t(x1) + 16 <= pixels_.size();
+    k.stride = k.narrow ? 16 : std::size_t(x2 - x1 + 1);
+    for (int i = 0; i < 16; ++i) k.columns[i] = i <= x2 - x1 ? 0xFF : 0;
+    k.pixels.assign(k.stride * std::size_t(y2 - y1 + 1), 0);
+    keepPart(slot, x1, y1, x2, y2, look);
+}
+
+void Graphics::keepPart(int slot, int x1, int y1, int x2, int y2, std::string_view look) {
+    if (unsigned(slot) >= unsigned(keptSlots)) return;
+    KeptArea& k = kept_[std::size_t(slot)];
+    if (!k.kept) return;
+    k.look.assign(look);
+    x1 = std::max(x1, k.x1), y1 = std::max(y1, k.y1);
+    x2 = std::min(x2, k.x2), y2 = std::min(y2, k.y2);
+    if (x1 > x2 || y1 > y2) return;
+    touch(x1, y1, x2, y2);
+    const std::size_t n = std::size_t(x2 - x1 + 1);
+    uint8_t* kept = k.pixels.data() + std::size_t(y1 - k.y1) * k.stride + std::size_t(x1 - k.x1);
+    const uint8_t* shown = pixels_.data() + std::size_t(y1) * width + std::size_t(x1);
+    for (int y = y1; y <= y2; ++y, kept += k.stride, shown += width) std::memcpy(kept, shown, n);
 }
 
 void Graphics::circle(int x, int y, int radius) {
@@ -291,6 +421,17 @@ void Graphics::floodFill(int x, int y, int borderColour) {
 namespace {
 
 int bitmapScale(int size) { return size <= 1 ? 1 : std::min(size, 10); }
+
+// The eight bits of a bitmap glyph's row as eight bytes in screen order, 0xFF where set.
+struct BitBytes {
+    uint8_t rows[256][8];
+    constexpr BitBytes() : rows{} {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int col = 0; col < 8; ++col) rows[bits][col] = (bits >> (7 - col)) & 1 ? 0xFF : 0x00;
+    }
+    const uint8_t* operator[](uint8_t bits) const { return rows[bits]; }
+};
+constexpr BitBytes bitBytes;
 
 }  // namespace
 
@@ -383,11 +524,17 @@ void Graphics::outBitmapText(int x, int y, std::string_view text) {
     for (unsigned char c : text) {
         const uint8_t* glyph = fontdata::bitmap8x8[c];
         if (n == 1 && x >= 0 && x + 8 <= width && y >= 0 && y + 8 <= height) {
-            // Wholly on the screen at its normal size: the set bits straight into the rows.
-            for (int row = 0; row < 8; ++row) {
-                uint8_t* out = &pixels_[(y + row) * width + x];
-                for (int col = 0; col < 8; ++col)
-                    if ((glyph[row] >> (7 - col)) & 1) out[col] = uint8_t(colour_);
+            // Wholly on the screen at its normal size: each row's eight pixels at once, the
+            // set bits taking the colour.
+            uint64_t colour;
+            std::memset(&colour, colour_, sizeof colour);
+            uint8_t* out = &pixels_[std::size_t(y) * width + std::size_t(x)];
+            for (int row = 0; row < 8; ++row, out += width) {
+                uint64_t set, old;
+                std::memcpy(&set, bitBytes[glyph[row]], sizeof set);
+                std::memcpy(&old, out, sizeof old);
+                old = (old & ~set) | (colour & set);
+                std::memcpy(out, &old, sizeof old);
             }
             x += 8;
             continue;
@@ -465,6 +612,56 @@ void Graphics::outStrokedText(int x, int y, std::string_view text) {
             for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
         } else {
             for (auto [dx, dy] : glyph.pixels) plot(x + dx, y + dy, colour_);
+        }
+        x += glyph.advance;
+    }
+}
+
+Graphics::Box Graphics::strokedTextBox(int x, int y, std::string_view text) {
+    Box box;
+    if (font_ == DefaultFont) return box;
+    const StrokeFontData& d = *strokeFont(font_)->data;
+    StrokedSize& sized = strokedSize();
+    for (unsigned char c : text) {
+        int index = int(c) - d.firstChar;
+        if (index < 0 || index >= d.glyphCount) continue;
+        const GlyphPixels& known = sized.glyphs[std::size_t(index)];
+        const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
+        if (!glyph.pixels.empty()) {
+            if (box.x1 > box.x2) {
+                box = {x + glyph.left, y + glyph.top, x + glyph.right, y + glyph.bottom};
+            } else {
+                box.x1 = std::min(box.x1, x + glyph.left), box.y1 = std::min(box.y1, y + glyph.top);
+                box.x2 = std::max(box.x2, x + glyph.right), box.y2 = std::max(box.y2, y + glyph.bottom);
+            }
+        }
+        x += glyph.advance;
+    }
+    return box;
+}
+
+void Graphics::outStrokedTextWithin(int x, int y, std::string_view text, Box within) {
+    if (font_ == DefaultFont) return;
+    const int h = textHeight(text);
+    if (deferred_ && !rightOfReadouts(x - h)) touchKept(x - h, y - h, x + textWidth(text) + h, y + 2 * h);
+    within.x1 = std::max(within.x1, 0), within.y1 = std::max(within.y1, 0);
+    within.x2 = std::min(within.x2, width - 1), within.y2 = std::min(within.y2, height - 1);
+    const StrokeFontData& d = *strokeFont(font_)->data;
+    StrokedSize& sized = strokedSize();
+    for (unsigned char c : text) {
+        int index = int(c) - d.firstChar;
+        if (index < 0 || index >= d.glyphCount) continue;
+        const GlyphPixels& known = sized.glyphs[std::size_t(index)];
+        const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
+        const int left = x + glyph.left, right = x + glyph.right, top = y + glyph.top, bottom = y + glyph.bottom;
+        if (left >= within.x1 && right <= within.x2 && top >= within.y1 && bottom <= within.y2) {
+            uint8_t* origin = pixels_.data() + y * width + x;
+            for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
+        } else if (left <= within.x2 && right >= within.x1 && top <= within.y2 && bottom >= within.y1) {
+            for (auto [dx, dy] : glyph.pixels) {
+                const int px = x + dx, py = y + dy;
+                if (within.x1 <= px && px <= within.x2 && within.y1 <= py && py <= within.y2) pixels_[py * width + px] = uint8_t(colour_);
+            }
         }
         x += glyph.advance;
     }

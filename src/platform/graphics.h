@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -131,7 +132,60 @@ public:
         return true;
     }
 
+    // Kept areas, for a drawing that is repeated often with little of it changed (the line
+    // directions, the departure board): it keeps a copy of the pixels it left in an area with
+    // a description of what it drew there, its look, and next time redraws only where its
+    // look changed, where the screen still shows the kept copy. Slots 0..keptSlots - 1 are
+    // shared out by the drawings.
+    static constexpr int keptSlots = 16;
+    // The look kept in `slot` for exactly the area x1..x2 x y1..y2; nullptr when the slot keeps
+    // another area or nothing, or kept areas are not trusted.
+    const std::string* keptLook(int slot, int x1, int y1, int x2, int y2) const {
+        if (!trustKept_ || unsigned(slot) >= unsigned(keptSlots)) return nullptr;
+        const KeptArea& k = kept_[std::size_t(slot)];
+        return k.kept && k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2 ? &k.look : nullptr;
+    }
+    // Does the screen show, in the part x1..x2 x y1..y2 of the slot's area (the whole of it
+    // when it reaches past the area), the pixels kept there?
+    bool stillShows(int slot, int x1, int y1, int x2, int y2);
+    // Of the kept areas of slots first..first + count - 1 (count <= 32), those that were kept
+    // with looks[i] and still show their kept pixels: bit i for slot first + i.
+    uint32_t keptAreasShown(int first, int count, const std::string_view* looks);
+    // Keeps in `slot` the area x1..x2 x y1..y2 (on the screen) as the screen shows it now,
+    // with its look.
+    void keepArea(int slot, int x1, int y1, int x2, int y2, std::string_view look);
+    // Takes again the pixels of the part x1..x2 x y1..y2 of the slot's area, which was
+    // redrawn, and the new look.
+    void keepPart(int slot, int x1, int y1, int x2, int y2, std::string_view look);
+    // With false nothing kept is trusted and every drawing is done whole: the reference run.
+    void trustKeptAreas(bool trust) { trustKept_ = trust; }
+
+    // Stroked text: the box x1..x2 x y1..y2 the pixels of outText(x, y, text) lie in, in the
+    // current text style (empty, x1 > x2, when it sets none).
+    struct Box {
+        int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    };
+    Box strokedTextBox(int x, int y, std::string_view text);
+    // outText in a stroked font with only the pixels inside the box drawn.
+    void outStrokedTextWithin(int x, int y, std::string_view text, Box within);
+
 private:
+    struct KeptArea {
+        bool kept = false;
+        int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+        std::string look;
+        // Row by row, `stride` apart: a narrow area's rows are 16 bytes, compared whole with a
+        // mask of the area's columns.
+        std::vector<uint8_t> pixels;
+        std::size_t stride = 0;
+        bool narrow = false;
+        uint8_t columns[16] = {};
+    };
+    bool stillShowsNarrow(const KeptArea& k);
+    bool sameNarrow(const KeptArea& k) const;  // with nothing kept over it
+    std::array<KeptArea, keptSlots> kept_{};
+    bool trustKept_ = true;
+
     void keepReadout(int slot, int x1, int y1, int x2, int y2, int textX, int textY, std::string_view text);
     // Where a readout lies and how it is drawn: all ints, compared as one block.
     struct ReadoutLook {

@@ -2,6 +2,7 @@
 // filled directly: each test builds just the elements it draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -479,6 +480,48 @@ TEST_F(Diagram, DirectionArrowsFollowTheFlags) {
             EXPECT_GT(count(b.x1, b.y1, b.x2, b.y2, LightGreen), 0);
             EXPECT_TRUE(sameRegion(*ref, b.x1, b.y1, b.x2, b.y2));
         }
+    }
+}
+
+// What may happen to the screen between two drawings of the directions, in a run: other
+// drawing over a box, beside it, over all of them, a readout kept over one, the whole screen
+// cleared, the style left otherwise.
+void disturb(Graphics& g, int what) {
+    switch (what % 9) {
+        case 0: g.putPixel(533, 288, Red); break;             // inside flag 1's box, under its arrow
+        case 1: g.putPixel(539, 288, Red); break;             // just right of it
+        case 2: g.setFillStyle(SolidFill, Blue); g.bar(0, 120, 639, 345); break;
+        case 3: g.setFillStyle(EmptyFill, Black); g.bar(400, 331, 410, 341); break;  // flag 2's box blank
+        case 4: g.setColor(Yellow); g.setTextStyle(SmallFont, 4); g.outText(214, 329, "8102"); break;
+        case 5: g.setFillStyle(SolidFill, DarkGray); g.setColor(White); g.setTextStyle(DefaultFont, 1);
+                g.deferReadout(1, 620, 218, 638, 232, 622, 222, "x"); break;  // over flag 9's box, kept
+        case 6: g.clear(); break;
+        case 7: g.setColor(Magenta); g.setTextStyle(TriplexFont, 4); break;
+        default: break;
+    }
+}
+
+TEST_F(Diagram, DirectionBoxesLeftAloneAreThoseDrawingEveryBoxWouldGive) {
+    // The same run on a screen that trusts nothing kept and so draws every box every time.
+    auto ref = reference();
+    ref->gfx().trustKeptAreas(false);
+    uint32_t random = 12345;
+    for (int step = 0; step < 400; ++step) {
+        random = random * 1103515245u + 12345u;
+        // A few flags change at a time, as routes are set and lines cleared.
+        for (World* v : {&w(), ref.get()}) {
+            if ((random >> 8) % 3 == 0) v->ilk.lineDirections[1 + (random >> 12) % lineCount] =
+                static_cast<LineDirection>("LP0"[(random >> 20) % 3]);
+            if ((random >> 16) % 4 == 0) disturb(v->gfx(), int(random >> 24));
+            drawLineDirections(*v, v->ilk.lineDirections);
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(std::equal(g().pixels(), g().pixels() + Graphics::width * Graphics::height, ref->gfx().pixels()));
+        ASSERT_EQ(g().color(), ref->gfx().color());
+        ASSERT_EQ(g().fillPattern(), ref->gfx().fillPattern());
+        ASSERT_EQ(g().fillColor(), ref->gfx().fillColor());
+        ASSERT_EQ(g().font(), ref->gfx().font());
+        ASSERT_EQ(g().fontSize(), ref->gfx().fontSize());
     }
 }
 

@@ -413,6 +413,71 @@ TEST(Graphics, ReadoutLeavingItsBarIsDrawnAtOnce) {
     EXPECT_GT(white, 0);
 }
 
+// --- kept areas ---
+
+// Narrow areas are compared sixteen pixels to a row, wide ones row by row; one in the screen's
+// last corner cannot be read past its right edge.
+TEST(Graphics, KeptAreaIsShownUntilAPixelOfItChanges) {
+    struct Area { int x1, y1, x2, y2; };
+    for (const Area a : {Area{528, 283, 538, 293}, Area{240, 0, 639, 76}, Area{629, 469, 639, 479}, Area{5, 5, 5, 5}}) {
+        SCOPED_TRACE(std::to_string(a.x1) + "," + std::to_string(a.y1));
+        Graphics g;
+        g.setFillStyle(CloseDotFill, Blue);
+        g.bar(0, 0, 639, 479);
+        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, "look");
+        ASSERT_NE(g.keptLook(3, a.x1, a.y1, a.x2, a.y2), nullptr);
+        EXPECT_EQ(*g.keptLook(3, a.x1, a.y1, a.x2, a.y2), "look");
+        EXPECT_EQ(g.keptLook(3, a.x1, a.y1, a.x2 + 1, a.y2), nullptr) << "another area";
+        const std::string_view look = "look", other = "lool";
+        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 1u);
+        EXPECT_EQ(g.keptAreasShown(3, 1, &other), 0u);
+        // Beside the area, nothing counts.
+        g.putPixel(a.x1 - 1, a.y1, Red);
+        g.putPixel(a.x2 + 1, a.y2, Red);
+        g.putPixel(a.x1, a.y2 + 1, Red);
+        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        // Its last pixel, then its first.
+        g.putPixel(a.x2, a.y2, Red);
+        EXPECT_FALSE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 0u);
+        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2 - 1)) << "the rows above it";
+        g.keepPart(3, a.x2, a.y2, a.x2, a.y2, "look");
+        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        g.putPixel(a.x1, a.y1, Green);
+        EXPECT_FALSE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, "look");
+        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        // The reference run trusts nothing kept.
+        g.trustKeptAreas(false);
+        EXPECT_FALSE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        EXPECT_EQ(g.keptLook(3, a.x1, a.y1, a.x2, a.y2), nullptr);
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 0u);
+    }
+}
+
+TEST(Graphics, KeptAreaIsComparedWithTheReadoutKeptOverIt) {
+    Graphics g;
+    g.keepArea(0, 0, 0, 15, 15, "");
+    g.setFillStyle(SolidFill, DarkGray);
+    g.deferReadout(0, 3, 3, 70, 15, 6, 6, "05:00:00");
+    EXPECT_FALSE(g.stillShows(0, 0, 0, 15, 15));
+    const std::string_view look;
+    g.keepArea(1, 0, 16, 15, 31, "");
+    EXPECT_EQ(g.keptAreasShown(1, 1, &look), 1u) << "below the readout";
+    g.deferReadout(1, 3, 20, 70, 35, 6, 22, "12");
+    EXPECT_EQ(g.keptAreasShown(1, 1, &look), 0u);
+}
+
+TEST(Graphics, KeptAreaOffTheScreenIsNotKept) {
+    Graphics g;
+    g.keepArea(2, 630, 470, 640, 479, "x");
+    EXPECT_EQ(g.keptLook(2, 630, 470, 640, 479), nullptr);
+    EXPECT_FALSE(g.stillShows(2, 630, 470, 640, 479));
+    g.keepArea(Graphics::keptSlots, 0, 0, 1, 1, "x");
+    EXPECT_EQ(g.keptLook(Graphics::keptSlots, 0, 0, 1, 1), nullptr);
+}
+
 // --- snapshots ---
 
 struct DecodedPng {
