@@ -34,6 +34,54 @@ TEST(AutoDispatcher, SendsATrainOutAndBringsItInByClicks) {
     EXPECT_EQ(w.ilk.clickCount, 0);  // no half-made selection is left behind
 }
 
+// A standing train gets its exit route from two minutes before its departure on, not sooner.
+TEST(AutoDispatcher, SetsAnExitRouteFromTwoMinutesBeforeTheDeparture) {
+    const struct {
+        DepartureStage stage;
+        SignalState exitSignal;
+    } cases[] = {
+        {DepartureStage::Waiting, SignalState::Stop},
+        {DepartureStage::WithinFiveMinutes, SignalState::Stop},
+        {DepartureStage::WithinTwoMinutes, SignalState::Proceed},
+        {DepartureStage::Ready, SignalState::Proceed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.stage)));
+        MiniRailway r("auto-stage", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
+        World& w = r.w();
+        r.writeRoutes(MiniRailway::routes());
+        w.autoDispatch.enabled = true;
+        w.console.simTime = at(5, 9);
+        r.stand("8101", at(5, 10), c.stage);
+        autoDispatch(w);
+        EXPECT_EQ(w.layout.signals[1].state, c.exitSignal);
+    }
+}
+
+// A train approaching NJ gets its entry route whichever line section of the table holds it:
+// the miniature's second line section stays, or moves to a middle or to the last entry.
+TEST(AutoDispatcher, BringsInATrainFromAnyLineSection) {
+    for (const int k : {2, 13, simulatedLineSections}) {
+        SCOPED_TRACE(k);
+        MiniRailway r("auto-section", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
+        World& w = r.w();
+        r.writeRoutes(MiniRailway::routes());
+        if (k != 2) {
+            r.ls(k) = r.ls(2);
+            r.ls(2) = LineSection{};
+            r.ls(1).nextP = uint8_t(k);
+            w.layout.signals[findSignal(w.layout, 202)].section = uint8_t(k);
+        }
+        r.ls(k).state = LineSectionState::Occupied;
+        r.ls(k).trainNumber = "8101";
+        w.ilk.lineDirections[lineOfSection(k)] = LineDirection::P;
+        w.autoDispatch.enabled = true;
+        w.console.simTime = at(5, 12);
+        autoDispatch(w);
+        EXPECT_EQ(w.layout.signals[findSignal(w.layout, 202)].state, SignalState::Proceed);
+    }
+}
+
 TEST(AutoDispatcher, LeavesAPersonsPendingSelectionAlone) {
     MiniRailway r("auto-person", {{"8101", 'P', 1, 2, 50, 40, {1, 2}, {1500, 316}, {310, 1500}, ""}});
     World& w = r.w();
