@@ -32,11 +32,10 @@ void drawEntryTrainNumber(DiagramView d, int routeTarget, std::string_view train
 void drawLineDirections(DiagramView d, const LineDirections& directions);
 
 // The kept areas of the screen (Graphics::keptSlots) that drawings repeated often use: one for
-// each box of the line directions, and the departure board's.
+// each box of the line directions.
 namespace keptSlot {
 constexpr int firstDirectionBox = 0;
 constexpr int directionBoxes = 11;
-constexpr int departureBoard = firstDirectionBox + directionBoxes;
 }  // namespace keptSlot
 void drawStaticDiagram(DiagramView d);
 

@@ -213,8 +213,13 @@ void Graphics::bar(int x1, int y1, int x2, int y2) {
     for (int y = top; y <= bottom; ++y, row += width) {
         // Rows of the empty and the solid fill take one colour throughout.
         const uint8_t mask = masks[y & 7];
-        if (mask == 0x00 || mask == 0xFF)
+        if (mask == 0x00 || mask == 0xFF) {
             std::memset(row, mask ? fillColour_ : Black, n);
+            continue;
+        }
+        const PatternRow& p = patternRows_[std::size_t(y & 7)];
+        if (p.pattern == fillPattern_ && p.colour == fillColour_)
+            std::memcpy(row, p.pixels.data() + from, n);
         else
             fillSpan(y, from, to);
     }
@@ -443,8 +448,10 @@ void Graphics::outText(int x, int y, std::string_view text) {
     } else {
         // Strokes may reach a little outside the text's width and height. A text that begins
         // right of every kept readout cannot reach one, whatever its width.
-        const int h = textHeight(text);
-        if (deferred_ && !rightOfReadouts(x - h)) touchKept(x - h, y - h, x + textWidth(text) + h, y + 2 * h);
+        if (deferred_) {
+            const int h = textHeight(text);
+            if (!rightOfReadouts(x - h)) touchKept(x - h, y - h, x + textWidth(text) + h, y + 2 * h);
+        }
         outStrokedText(x, y, text);
     }
 }
@@ -552,7 +559,15 @@ Graphics::StrokedSize& Graphics::strokedSize() {
     for (StrokedSize& k : strokedSizes_)
         if (k.font == font_ && k.size == fontSize_) return k;
     strokedSizes_.push_back({font_, fontSize_, std::vector<GlyphPixels>(std::size_t(strokeFont(font_)->data->glyphCount))});
-    return strokedSizes_.back();
+    // Every glyph at once, so that the rows a text can take are known before it is drawn.
+    StrokedSize& sized = strokedSizes_.back();
+    for (int index = 0; index < int(sized.glyphs.size()); ++index) {
+        const GlyphPixels& g = glyphPixels(sized, index);
+        if (g.pixels.empty()) continue;
+        sized.top = sized.top > sized.bottom ? g.top : std::min(sized.top, g.top);
+        sized.bottom = std::max(sized.bottom, g.bottom);
+    }
+    return sized;
 }
 
 const Graphics::GlyphPixels& Graphics::glyphPixels(StrokedSize& sized, int index) {
@@ -595,6 +610,7 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(StrokedSize& sized, int index
     // Strokes meet and cross: a pixel two of them set is set once, in one colour either way.
     std::sort(cached.offsets.begin(), cached.offsets.end());
     cached.offsets.erase(std::unique(cached.offsets.begin(), cached.offsets.end()), cached.offsets.end());
+    while (cached.offsets.size() % 4 != 0) cached.offsets.push_back(cached.offsets.back());
     cached.advance = scaled(g.right - g.left, s.x);
     return cached;
 }
@@ -602,66 +618,26 @@ const Graphics::GlyphPixels& Graphics::glyphPixels(StrokedSize& sized, int index
 void Graphics::outStrokedText(int x, int y, std::string_view text) {
     const StrokeFontData& d = *strokeFont(font_)->data;
     StrokedSize& sized = strokedSize();
+    // In a local: a store through the framebuffer's bytes could be the colour's for all the
+    // compiler knows, which would have it read again for every pixel.
+    const uint8_t colour = uint8_t(colour_);
+    const bool rowsOnScreen = y + sized.top >= 0 && y + sized.bottom < height;
     for (unsigned char c : text) {
         int index = int(c) - d.firstChar;
         if (index < 0 || index >= d.glyphCount) continue;
         const GlyphPixels& known = sized.glyphs[std::size_t(index)];
         const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
-        if (x + glyph.left >= 0 && x + glyph.right < width && y + glyph.top >= 0 && y + glyph.bottom < height) {
+        if (x + glyph.left >= 0 && x + glyph.right < width && (rowsOnScreen || (y + glyph.top >= 0 && y + glyph.bottom < height))) {
             uint8_t* origin = pixels_.data() + y * width + x;
-            for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
+            const int32_t* o = glyph.offsets.data();
+            for (const int32_t* const end = o + glyph.offsets.size(); o != end; o += 4) {
+                origin[o[0]] = colour;
+                origin[o[1]] = colour;
+                origin[o[2]] = colour;
+                origin[o[3]] = colour;
+            }
         } else {
             for (auto [dx, dy] : glyph.pixels) plot(x + dx, y + dy, colour_);
-        }
-        x += glyph.advance;
-    }
-}
-
-Graphics::Box Graphics::strokedTextBox(int x, int y, std::string_view text) {
-    Box box;
-    if (font_ == DefaultFont) return box;
-    const StrokeFontData& d = *strokeFont(font_)->data;
-    StrokedSize& sized = strokedSize();
-    for (unsigned char c : text) {
-        int index = int(c) - d.firstChar;
-        if (index < 0 || index >= d.glyphCount) continue;
-        const GlyphPixels& known = sized.glyphs[std::size_t(index)];
-        const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
-        if (!glyph.pixels.empty()) {
-            if (box.x1 > box.x2) {
-                box = {x + glyph.left, y + glyph.top, x + glyph.right, y + glyph.bottom};
-            } else {
-                box.x1 = std::min(box.x1, x + glyph.left), box.y1 = std::min(box.y1, y + glyph.top);
-                box.x2 = std::max(box.x2, x + glyph.right), box.y2 = std::max(box.y2, y + glyph.bottom);
-            }
-        }
-        x += glyph.advance;
-    }
-    return box;
-}
-
-void Graphics::outStrokedTextWithin(int x, int y, std::string_view text, Box within) {
-    if (font_ == DefaultFont) return;
-    const int h = textHeight(text);
-    if (deferred_ && !rightOfReadouts(x - h)) touchKept(x - h, y - h, x + textWidth(text) + h, y + 2 * h);
-    within.x1 = std::max(within.x1, 0), within.y1 = std::max(within.y1, 0);
-    within.x2 = std::min(within.x2, width - 1), within.y2 = std::min(within.y2, height - 1);
-    const StrokeFontData& d = *strokeFont(font_)->data;
-    StrokedSize& sized = strokedSize();
-    for (unsigned char c : text) {
-        int index = int(c) - d.firstChar;
-        if (index < 0 || index >= d.glyphCount) continue;
-        const GlyphPixels& known = sized.glyphs[std::size_t(index)];
-        const GlyphPixels& glyph = known.known ? known : glyphPixels(sized, index);
-        const int left = x + glyph.left, right = x + glyph.right, top = y + glyph.top, bottom = y + glyph.bottom;
-        if (left >= within.x1 && right <= within.x2 && top >= within.y1 && bottom <= within.y2) {
-            uint8_t* origin = pixels_.data() + y * width + x;
-            for (int32_t offset : glyph.offsets) origin[offset] = uint8_t(colour_);
-        } else if (left <= within.x2 && right >= within.x1 && top <= within.y2 && bottom >= within.y1) {
-            for (auto [dx, dy] : glyph.pixels) {
-                const int px = x + dx, py = y + dy;
-                if (within.x1 <= px && px <= within.x2 && within.y1 <= py && py <= within.y2) pixels_[py * width + px] = uint8_t(colour_);
-            }
         }
         x += glyph.advance;
     }

@@ -160,15 +160,6 @@ public:
     // With false nothing kept is trusted and every drawing is done whole: the reference run.
     void trustKeptAreas(bool trust) { trustKept_ = trust; }
 
-    // Stroked text: the box x1..x2 x y1..y2 the pixels of outText(x, y, text) lie in, in the
-    // current text style (empty, x1 > x2, when it sets none).
-    struct Box {
-        int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-    };
-    Box strokedTextBox(int x, int y, std::string_view text);
-    // outText in a stroked font with only the pixels inside the box drawn.
-    void outStrokedTextWithin(int x, int y, std::string_view text, Box within);
-
 private:
     struct KeptArea {
         bool kept = false;
@@ -206,12 +197,15 @@ private:
         bool known = false;
         std::vector<std::pair<int16_t, int16_t>> pixels;
         int left = 0, top = 0, right = -1, bottom = -1;  // the box the pixels lie in
-        std::vector<int32_t> offsets;  // the same pixels as framebuffer offsets, for a glyph wholly on screen
+        // The same pixels as framebuffer offsets, for a glyph wholly on screen, each once but
+        // the last repeated up to a multiple of four, which are set four at a time.
+        std::vector<int32_t> offsets;
         int advance = 0;               // how far the next glyph begins to the right
     };
     struct StrokedSize {
         int font = 0, size = 0;
         std::vector<GlyphPixels> glyphs;  // by index in the font's glyph table
+        int top = 0, bottom = -1;         // the rows every glyph's pixels lie in
     };
     // The glyphs of the current font and size; looked up once a text.
     StrokedSize& strokedSize();
