@@ -1,5 +1,6 @@
 // The timetable lookup by train number, where a record stops, and the time texts every timetable display shares.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -85,33 +86,61 @@ namespace {
 // all count as seven characters long and so match none.
 uint64_t numberKey(std::string_view number) {
     const std::size_t n = std::min<std::size_t>(number.size(), 7);
-    uint64_t key = 0;
-    // Character by character: a copy of a length known only here is a call to memcpy.
-    for (std::size_t i = 0; i < std::min<std::size_t>(n, 6); ++i) key |= uint64_t(uint8_t(number[i])) << (8 * i);
-    return key | uint64_t(n) << 56;
+    const auto at = [&](int i) { return uint64_t(uint8_t(number[i])) << (8 * i); };
+    // Character by character, without a loop: a copy of a length known only here is a call
+    // to memcpy, and each lookup makes one key.
+    uint64_t key = uint64_t(n) << 56;
+    switch (std::min<std::size_t>(n, 6)) {
+        case 6: key |= at(5); [[fallthrough]];
+        case 5: key |= at(4); [[fallthrough]];
+        case 4: key |= at(3); [[fallthrough]];
+        case 3: key |= at(2); [[fallthrough]];
+        case 2: key |= at(1); [[fallthrough]];
+        case 1: key |= at(0); [[fallthrough]];
+        default: return key;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t noRecord = UINT32_MAX;
+
+// Enough slots that a number is nearly always found at the first one tried: a power of two,
+// at least twice the number of records.
+std::size_t indexSlots(std::size_t records) { return std::bit_ceil(2 * records + 1); }
+
+std::size_t firstSlot(uint64_t key, std::size_t slots) {
+    return std::size_t((key * 0x9e3779b97f4a7c15u) >> 32) & (slots - 1);
 }
 
 }  // namespace
 
 const TimetableRecord* findTimetableRecord(TimetableState& tt, Files& files, std::string_view trainNumber) {
     if (!tt.fileRead) loadTimetable(tt, files);
-    if (tt.fileIndex.size() != tt.fileRecords.size()) {
-        tt.fileIndex.clear();
-        for (std::size_t i = 0; i < tt.fileRecords.size(); ++i)
-            tt.fileIndex.emplace_back(numberKey(tt.fileRecords[i].trainNumber.view()), uint32_t(i));
-        std::sort(tt.fileIndex.begin(), tt.fileIndex.end());
+    const std::size_t slots = indexSlots(tt.fileRecords.size());
+    if (tt.fileIndex.size() != slots + 1 || tt.fileIndex[slots].second != tt.fileRecords.size()) {
+        // A number goes into the first free slot from where its key points, only where the
+        // number is not there yet: the slot holds the first record of the number in the file.
+        tt.fileIndex.assign(slots + 1, {0, noRecord});
+        tt.fileIndex[slots].second = uint32_t(tt.fileRecords.size());
+        for (std::size_t i = 0; i < tt.fileRecords.size(); ++i) {
+            const uint64_t key = numberKey(tt.fileRecords[i].trainNumber.view());
+            std::size_t at = firstSlot(key, slots);
+            while (tt.fileIndex[at].second != noRecord && tt.fileIndex[at].first != key) at = (at + 1) & (slots - 1);
+            if (tt.fileIndex[at].second == noRecord) tt.fileIndex[at] = {key, uint32_t(i)};
+        }
     }
     const uint64_t key = numberKey(trainNumber);
-    // The first entry of the number: those of one number are in file order.
-    auto at = std::lower_bound(tt.fileIndex.begin(), tt.fileIndex.end(), key,
-                               [](const std::pair<uint64_t, uint32_t>& e, uint64_t k) { return e.first < k; });
-    for (; at != tt.fileIndex.end() && at->first == key; ++at) {
-        const TimetableRecord& r = tt.fileRecords[at->second];
-        if (r.trainNumber.view() == trainNumber) {
-            tt.lastLookup = r;
-            tt.lastLookupFound = true;
-            return &r;
-        }
+    for (std::size_t at = firstSlot(key, slots); tt.fileIndex[at].second != noRecord; at = (at + 1) & (slots - 1)) {
+        if (tt.fileIndex[at].first != key) continue;
+        // Equal keys are equal numbers, except that a text longer than a number holds matches none.
+        const TimetableRecord& r = tt.fileRecords[tt.fileIndex[at].second];
+        if (r.trainNumber.view() != trainNumber) break;
+        tt.lastLookup = r;
+        tt.lastLookupFound = true;
+        return &r;
     }
     tt.lastLookup = TimetableRecord{};
     tt.lastLookupFound = false;
@@ -125,10 +154,9 @@ std::optional<TimetableRecord> findTimetable(TimetableState& tt, Files& files, s
 }
 
 int lastStopAt(const TimetableRecord& r, int stationIndex) {
-    int k = 0;
-    for (int j = 1; j <= 7; ++j)
-        if (r.stopStation[j] == stationIndex) k = j;
-    return k;
+    for (int j = 7; j >= 1; --j)
+        if (r.stopStation[j] == stationIndex) return j;
+    return 0;
 }
 
 bool passesThrough(const TimetableRecord& r, int stationIndex) {

@@ -56,10 +56,10 @@ struct TimetableState {
     // KVA.GVD as read by the first lookup, in file order; lookups scan it like the file.
     std::vector<TimetableRecord> fileRecords;
     bool fileRead = false;
-    // The records' train numbers packed one word each with the record's place in the file,
-    // sorted by number and, for one number, in file order, so that a lookup finds the first
-    // record of a number as the scan of the file would. Made afresh whenever their number
-    // differs from the records'.
+    // The records' train numbers packed one word each with the place in the file of the first
+    // record of each number, in an open-addressed table, so that a lookup finds the record the
+    // scan of the file would. Its last entry holds the number of records it was made for; it
+    // is made afresh whenever that differs from the records'.
     std::vector<std::pair<uint64_t, uint32_t>> fileIndex;
     BoardLine departureBoard[boardSlots + 1];
     CirculationDate circulationDate;

@@ -61,6 +61,7 @@ TEST_F(Lookup, ExactCaseSensitiveFirstMatch) {
         {"810", false, 0},
         {"", true, 2},       // only because a record has an empty number
         {"8104", true, 8},
+        {"8102xyz", false, 0},  // longer than any number can be
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.asked + "'");
@@ -71,6 +72,24 @@ TEST_F(Lookup, ExactCaseSensitiveFirstMatch) {
             EXPECT_EQ(r->destinationStation, c.destination);
         }
     }
+}
+
+// Enough numbers that many share the first place their keys point to in the index.
+TEST_F(Lookup, EveryNumberOfALongTimetableFindsItsFirstRecord) {
+    Bytes gvd;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n = 1; n <= 400; ++n) encodeTimetable(record(std::to_string(n * 7).c_str(), pass == 0 ? 9 : 3, 50), gvd);
+    w_.files().writeAll("KVA.GVD", gvd);
+    for (int n = 1; n <= 400; ++n) {
+        const std::optional<TimetableRecord> r = findTimetable(w_, std::to_string(n * 7));
+        ASSERT_TRUE(r) << n * 7;
+        EXPECT_EQ(r->destinationStation, 9) << n * 7;
+        EXPECT_FALSE(findTimetable(w_, std::to_string(n * 7 + 1)));
+    }
+    EXPECT_FALSE(w_.tt.lastLookupFound);
+    EXPECT_TRUE(findTimetable(w_, "2800"));
+    EXPECT_TRUE(w_.tt.lastLookupFound);
+    EXPECT_EQ(w_.tt.lastLookup.trainNumber, "2800");
 }
 
 TEST_F(Lookup, EachLookupBringsBackTheFilesValues) {
