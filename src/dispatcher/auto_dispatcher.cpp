@@ -30,7 +30,7 @@ constexpr SimTime lineClearing = 30 * tenthsPerSecond;   // from a train reachin
 constexpr SimTime depotEarly = tenthsPerMinute;          // how early a service train may reach the entry signal
 constexpr int foresight = 2;                    // stations deep that a track is trusted to come free
 
-SignalState signalState(DispatcherRun w, int id) {
+SignalState signalState(const DispatcherRun& w, int id) {
     const int sig = findSignal(w.layout, id);
     return sig == 0 ? SignalState::None : w.layout.signals[sig].state;
 }
@@ -40,20 +40,20 @@ int lineOfExit(const RouteGeography& exit) {
     return k == 0 ? 0 : lineOfSection(k);
 }
 
-bool wasRefused(DispatcherRun w, const RouteDefinition& r) {
+bool wasRefused(const DispatcherRun& w, const RouteDefinition& r) {
     for (const RefusedRoute& f : w.autoDispatch.refused)
         if (f.start == r.startId && f.end == r.endId && w.now < f.until) return true;
     return false;
 }
 
 // Clicked only when the interlocking would set it now, so that refused clicks stay rare.
-bool looksSettable(DispatcherRun w, const RouteGeography& r) {
+bool looksSettable(const DispatcherRun& w, const RouteGeography& r) {
     return !wasRefused(w, r.def) && routeSettable(w, r.def) == RouteRefusal::None;
 }
 
 // Two clicks, as the operator makes them. True when the start signal shows proceed afterwards;
 // a route the interlocking refused is left alone for a while.
-bool click(DispatcherRun w, const RouteDefinition& r) {
+bool click(const DispatcherRun& w, const RouteDefinition& r) {
     InterlockingState& il = w.ilk;
     if (il.clickCount != 0 || il.selectedStart != 0) return false;  // a person is choosing a route
     const int start = r.startId, end = r.endId;
@@ -109,47 +109,48 @@ uint64_t tracksWithTrainsDue(const LayoutTables& L) {
 
 // ---- reservations ----
 
-int reservedTrack(DispatcherRun w, std::string_view train) {
+int reservedTrack(const DispatcherRun& w, std::string_view train) {
     for (const Reservation& r : w.autoDispatch.reservations)
         if (r.train == train) return r.track;
     return 0;
 }
 
-bool reservedForOther(DispatcherRun w, int track, std::string_view train) {
+bool reservedForOther(const DispatcherRun& w, int track, std::string_view train) {
     for (const Reservation& r : w.autoDispatch.reservations)
         if (r.track == track && !(r.train == train)) return true;
     return false;
 }
 
-void reserve(DispatcherRun w, int track, std::string_view train, int origin) {
+void reserve(const DispatcherRun& w, int track, std::string_view train, int origin) {
     auto& list = w.autoDispatch.reservations;
     std::erase_if(list, [&](const Reservation& r) { return r.train == train; });
     list.push_back({track, TrainNumber(train), w.now, origin});
 }
 
-// A train number as one word: its characters with those past its length zero, and its length
-// above them, so that two numbers read the same exactly when their words are equal. Every look
-// compares the number of each reservation with those on the line; as words that is a few
-// instructions instead of a call to memcmp.
-inline uint64_t numberWord(const TrainNumber& n) {
-    const std::size_t length = n.view().size();  // at most 6
-    const auto at = [&](int i) { return uint64_t(uint8_t(n.chars[i])) << (8 * i); };
-    const uint64_t chars = at(0) | at(1) | at(2) | at(3) | at(4) | at(5);  // one load, as compiled
-    return (chars & ((uint64_t(1) << (8 * length)) - 1)) | uint64_t(length) << 48;
+// Whether two train numbers read the same: the same length, and the same characters up to it,
+// compared as six bytes under a mask. The library's compare of the texts calls memcmp, and
+// every look compares the number of each reservation with those on the line.
+inline bool sameNumber(const TrainNumber& a, const TrainNumber& b) {
+    const std::size_t length = a.view().size();  // at most 6
+    if (b.view().size() != length) return false;
+    const auto chars = [](const TrainNumber& n) {
+        const auto at = [&](int i) { return uint64_t(uint8_t(n.chars[i])) << (8 * i); };
+        return at(0) | at(1) | at(2) | at(3) | at(4) | at(5);  // one load, as compiled
+    };
+    return ((chars(a) ^ chars(b)) & ((uint64_t(1) << (8 * length)) - 1)) == 0;
 }
 
 // Whether the train runs on the line (onTheLine: lineSectionsWithTrains) or holds a set route.
-bool runningOnTheWay(DispatcherRun w, uint32_t onTheLine, const TrainNumber& train) {
-    const uint64_t number = numberWord(train);
+bool runningOnTheWay(const DispatcherRun& w, uint32_t onTheLine, const TrainNumber& train) {
     for (uint32_t m = onTheLine; m != 0; m &= m - 1)
-        if (numberWord(w.layout.lineSections[std::countr_zero(m)].trainNumber) == number) return true;
+        if (sameNumber(w.layout.lineSections[std::countr_zero(m)].trainNumber, train)) return true;
     for (int j = 1; j <= setRouteSlots; ++j)
-        if (w.ilk.setRoutes[j].startId != 0 && numberWord(w.ilk.setRoutes[j].trainNumber) == number) return true;
+        if (w.ilk.setRoutes[j].startId != 0 && sameNumber(w.ilk.setRoutes[j].trainNumber, train)) return true;
     return false;
 }
 
 // A reservation lasts while its train waits to leave where it was sent from or is on its way.
-void dropStaleReservations(DispatcherRun w, uint32_t onTheLine) {
+void dropStaleReservations(const DispatcherRun& w, uint32_t onTheLine) {
     std::erase_if(w.autoDispatch.reservations, [&](const Reservation& r) {
         if (w.now - r.since > reservationLifetime) return true;
         const bool waiting = r.origin != 0 && w.layout.stationTracks[r.origin].trainNumber == r.train.view();
@@ -159,20 +160,20 @@ void dropStaleReservations(DispatcherRun w, uint32_t onTheLine) {
 
 // ---- the railway seen ahead ----
 
-bool trackFree(DispatcherRun w, int ti) {
+bool trackFree(const DispatcherRun& w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
     return t.trackKind == 'D' && t.trainNumber.empty() && w.layout.trackSections[t.section].state == TrackSectionState::Free;
 }
 
 // The train's record in the timetable, null when it has none. The dispatcher only reads
 // records, so it takes them where the lookup keeps them instead of copying one per question.
-const TimetableRecord* lookUp(DispatcherRun w, std::string_view train) {
+const TimetableRecord* lookUp(const DispatcherRun& w, std::string_view train) {
     return findTimetableRecord(w.tt, w.files(), train);
 }
 
 // When the train standing on track t may leave: now once it is ready, else right after its
 // departure time; idleTime when it has none.
-SimTime readyAt(DispatcherRun w, const StationTrack& t) {
+SimTime readyAt(const DispatcherRun& w, const StationTrack& t) {
     const SimTime now = w.now;
     if (t.departureState == DepartureStage::Ready) return now;
     if (t.departureTime == idleTime) return idleTime;
@@ -182,7 +183,7 @@ SimTime readyAt(DispatcherRun w, const StationTrack& t) {
 // When the train of record r, ready on track t at `ready` and leaving by `exit`, has its head
 // enter the last line section before the far station's entry signal: its entry route must be
 // set by then, or it is held there.
-SimTime entryDue(DispatcherRun w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
+SimTime entryDue(const DispatcherRun& w, const StationTrack& t, const RouteGeography& exit, const TimetableRecord& r,
                  SimTime ready) {
     SimTime last = 0;
     const SimTime line =
@@ -192,7 +193,7 @@ SimTime entryDue(DispatcherRun w, const StationTrack& t, const RouteGeography& e
 
 // How well track ti suits a train arriving with record r: 2 when the train (or, at its
 // destination, the next train of its trainset) can leave from there towards where it goes.
-int suitability(DispatcherRun w, int ti, const TimetableRecord& r) {
+int suitability(const DispatcherRun& w, int ti, const TimetableRecord& r) {
     const StationTrack& t = w.layout.stationTracks[ti];
     if (t.stationIndex != r.destinationStation) {
         const int next = nextStationAfter(r, t.stationIndex);
@@ -213,12 +214,12 @@ struct Room {
     int score = 0;
 };
 
-std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r, int line, SimTime by, int depth);
+std::vector<Room> roomsAt(const DispatcherRun& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth);
 
 // When the opposing trains on `line` will have come in at the station of track `except`, so
 // that a train there can leave over it in direction d; idleTime when one of them has no other
 // track to go to there.
-SimTime lineFreeFor(DispatcherRun w, int line, LineDirection d, int except) {
+SimTime lineFreeFor(const DispatcherRun& w, int line, LineDirection d, int except) {
     const LineDirection flag = w.ilk.lineDirections[line];
     if (flag == LineDirection::Unclaimed || flag == d) return w.now;
     const int station = w.layout.stationTracks[except].stationIndex;
@@ -241,7 +242,7 @@ SimTime lineFreeFor(DispatcherRun w, int line, LineDirection d, int except) {
 // for a standing train that leaves by its time over another line, towards a station that will
 // have room for it, when its tail will have cleared the track; idleTime when that cannot be
 // foreseen.
-SimTime freeFrom(DispatcherRun w, int ti, int line, int depth) {
+SimTime freeFrom(const DispatcherRun& w, int ti, int line, int depth) {
     if (trackFree(w, ti)) return w.now;
     const StationTrack& t = w.layout.stationTracks[ti];
     const TimetableRecord* found = t.trainNumber.empty() ? nullptr : lookUp(w, t.trainNumber.view());
@@ -266,7 +267,7 @@ SimTime freeFrom(DispatcherRun w, int ti, int line, int depth) {
 // The tracks at the far end of entry signal `signal` that train r coming in over `line` may
 // take and that are free by `by`, the best first: its own reserved track, then tracks it can
 // leave from towards where it goes, then those free now. At depth 0 only tracks free now count.
-std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
+std::vector<Room> roomsAt(const DispatcherRun& w, int signal, const TimetableRecord& r, int line, SimTime by, int depth) {
     const TimetableRecord& rec = r;
     const int kept = reservedTrack(w, rec.trainNumber.view());
     std::vector<Room> rooms;
@@ -292,7 +293,7 @@ std::vector<Room> roomsAt(DispatcherRun w, int signal, const TimetableRecord& r,
 
 // The train in line section k gets its entry route when it runs towards an entry signal at
 // stop.
-void bringIn(DispatcherRun w, int k) {
+void bringIn(const DispatcherRun& w, int k) {
     const LineSection& s = w.layout.lineSections[k];
     if (s.state != LineSectionState::Occupied || s.trainNumber.empty()) return;
     const int line = lineOfSection(k);
@@ -312,13 +313,13 @@ void bringIn(DispatcherRun w, int k) {
     }
 }
 
-void bringInApproachingTrains(DispatcherRun w, uint32_t onTheLine) {
+void bringInApproachingTrains(const DispatcherRun& w, uint32_t onTheLine) {
     for (uint32_t m = onTheLine; m != 0; m &= m - 1) bringIn(w, std::countr_zero(m));
 }
 
 // A service train is let out when it would reach the station about on time and a track there
 // will be free for it, one that no timetabled train was sent for; until then the prompt waits.
-void answerDepotPrompts(DispatcherRun w) {
+void answerDepotPrompts(const DispatcherRun& w) {
     for (int depot = 0; depot < depotCount; ++depot) {
         const DepotState& d = w.traffic.depots[depot];
         if (!d.depotPromptOpen) continue;
@@ -353,7 +354,7 @@ void answerDepotPrompts(DispatcherRun w) {
 
 // The train on station track ti, due to leave within two minutes or ready, gets its exit
 // route when the line is free and the far station will have room for it.
-void sendOff(DispatcherRun w, int ti) {
+void sendOff(const DispatcherRun& w, int ti) {
     const StationTrack& t = w.layout.stationTracks[ti];
     if (t.trainNumber.empty() || w.layout.trackSections[t.section].state != TrackSectionState::Occupied) return;
     if (t.departureState != DepartureStage::WithinTwoMinutes && t.departureState != DepartureStage::Ready) return;
@@ -377,7 +378,7 @@ void sendOff(DispatcherRun w, int ti) {
     if (click(w, exit->def) && arrivalTrack != 0) reserve(w, arrivalTrack, r.trainNumber.view(), ti);
 }
 
-void sendOffStandingTrains(DispatcherRun w) {
+void sendOffStandingTrains(const DispatcherRun& w) {
     for (uint64_t m = tracksWithTrainsDue(w.layout); m != 0; m &= m - 1) sendOff(w, std::countr_zero(m));
 }
 
