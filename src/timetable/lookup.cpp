@@ -135,9 +135,9 @@ const TimetableRecord* findTimetableRecord(TimetableState& tt, Files& files, std
     const uint64_t key = numberKey(trainNumber);
     for (std::size_t at = firstSlot(key, slots); tt.fileIndex[at].second != noRecord; at = (at + 1) & (slots - 1)) {
         if (tt.fileIndex[at].first != key) continue;
-        // Equal keys are equal numbers, except that a text longer than a number holds matches none.
+        // Equal keys are equal numbers: a record's number has at most six characters, and a
+        // longer text asked for has a length of seven in its key, so it matches no record.
         const TimetableRecord& r = tt.fileRecords[tt.fileIndex[at].second];
-        if (r.trainNumber.view() != trainNumber) break;
         tt.lastLookup = r;
         tt.lastLookupFound = true;
         return &r;

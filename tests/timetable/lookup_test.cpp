@@ -31,7 +31,7 @@ protected:
     Lookup() : dir_(makeDir()), pc_(dir_, CalendarDate{2001, 6, 10}, 0), w_(pc_) {
         Bytes gvd;
         for (const TimetableRecord& r : {record("8102", 9, 50), record("N8102", 5, 40), record("8102", 3, 30),
-                                         record("", 2, 20), record("8104", 8, 45)})
+                                         record("", 2, 20), record("8104", 8, 45), record("810201", 4, 60)})
             encodeTimetable(r, gvd);
         w_.files().writeAll("KVA.GVD", gvd);
     }
@@ -61,7 +61,8 @@ TEST_F(Lookup, ExactCaseSensitiveFirstMatch) {
         {"810", false, 0},
         {"", true, 2},       // only because a record has an empty number
         {"8104", true, 8},
-        {"8102xyz", false, 0},  // longer than any number can be
+        {"810201", true, 4},    // as long as a number can be
+        {"8102015", false, 0},  // longer: its first six characters are no match
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.asked + "'");
