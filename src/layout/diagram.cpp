@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -363,13 +362,13 @@ void drawLineDirections(DiagramView d, const LineDirections& directions) {
     // A box holds nothing but its arrow or none, so a box whose pixels are still those it was
     // last drawn with for the same arrow would be drawn the same again.
     char glyphs[boxes];
-    std::string_view looks[boxes];
+    uint64_t looks[boxes];
     bool anyArrow = false;
     for (int i = 0; i < boxes; ++i) {
         const DirectionBox& b = directionBoxes[i];
         const LineDirection flag = directions[b.flag];
         glyphs[i] = flag == LineDirection::L ? b.glyphL : flag == LineDirection::P ? b.glyphP : ' ';
-        looks[i] = std::string_view(&glyphs[i], 1);
+        looks[i] = uint8_t(glyphs[i]);
         anyArrow = anyArrow || glyphs[i] != ' ';
     }
     const uint32_t shown = g.keptAreasShown(keptSlot::firstDirectionBox, boxes, looks);
@@ -380,7 +379,7 @@ void drawLineDirections(DiagramView d, const LineDirections& directions) {
         if (glyphs[i] != ' ') {
             g.setColor(LightGreen);
             g.setTextStyle(DefaultFont, 1);
-            g.outText(b.glyphX, b.glyphY, looks[i]);
+            g.outText(b.glyphX, b.glyphY, std::string_view(&glyphs[i], 1));
         }
         g.keepArea(keptSlot::firstDirectionBox + i, b.x1, b.y1, b.x2, b.y2, looks[i]);
     }

@@ -214,7 +214,16 @@ void Graphics::bar(int x1, int y1, int x2, int y2) {
         // Rows of the empty and the solid fill take one colour throughout.
         const uint8_t mask = masks[y & 7];
         if (mask == 0x00 || mask == 0xFF) {
-            std::memset(row, mask ? fillColour_ : Black, n);
+            const uint8_t colour = mask ? uint8_t(fillColour_) : uint8_t(Black);
+            if (n >= 8 && n <= 16) {
+                // A small box's row as two words that may overlap.
+                uint64_t word;
+                std::memset(&word, colour, sizeof word);
+                std::memcpy(row, &word, sizeof word);
+                std::memcpy(row + n - 8, &word, sizeof word);
+            } else {
+                std::memset(row, colour, n);
+            }
             continue;
         }
         const PatternRow& p = patternRows_[std::size_t(y & 7)];
@@ -261,49 +270,33 @@ bool Graphics::stillShowsNarrow(const KeptArea& k) {
 }
 
 bool Graphics::sameNarrow(const KeptArea& k) const {
-    // The 16 pixels from the area's left edge on every row, those right of it masked out,
-    // four rows at a time.
+    // The 16 pixels from the area's left edge on every row, those right of it masked out.
     const uint8_t* kept = k.pixels.data();
     const uint8_t* shown = pixels_.data() + std::size_t(k.y1) * width + std::size_t(k.x1);
-    int rows = k.y2 - k.y1 + 1;
-    Pixels16 d0{}, d1{}, d2{}, d3{};
-    for (; rows >= 4; rows -= 4, kept += 64, shown += 4 * width) {
-        d0 |= load16(shown) ^ load16(kept);
-        d1 |= load16(shown + width) ^ load16(kept + 16);
-        d2 |= load16(shown + 2 * width) ^ load16(kept + 32);
-        d3 |= load16(shown + 3 * width) ^ load16(kept + 48);
+    Pixels16 differ{};
+    switch (k.y2 - k.y1) {
+#define STAVADLO_ROW(r) \
+    case r: differ |= load16(shown + (r) * width) ^ load16(kept + 16 * (r)); [[fallthrough]];
+        STAVADLO_ROW(15) STAVADLO_ROW(14) STAVADLO_ROW(13) STAVADLO_ROW(12) STAVADLO_ROW(11) STAVADLO_ROW(10)
+        STAVADLO_ROW(9) STAVADLO_ROW(8) STAVADLO_ROW(7) STAVADLO_ROW(6) STAVADLO_ROW(5) STAVADLO_ROW(4)
+        STAVADLO_ROW(3) STAVADLO_ROW(2) STAVADLO_ROW(1)
+#undef STAVADLO_ROW
+        default: differ |= load16(shown) ^ load16(kept);
     }
-    if (rows >= 2) {
-        d0 |= load16(shown) ^ load16(kept);
-        d1 |= load16(shown + width) ^ load16(kept + 16);
-        rows -= 2, kept += 32, shown += 2 * width;
-    }
-    if (rows) d2 |= load16(shown) ^ load16(kept);
-    const Pixels16 differ = (d0 | d1 | d2 | d3) & load16(k.columns);
+    differ &= load16(k.columns);
     uint64_t halves[2];
     std::memcpy(halves, &differ, sizeof halves);
     return (halves[0] | halves[1]) == 0;
 }
 
-namespace {
-
-bool sameLook(const std::string& kept, std::string_view look) {
-    if (kept.size() != look.size()) return false;
-    for (std::size_t i = 0; i < look.size(); ++i)
-        if (kept[i] != look[i]) return false;
-    return true;
-}
-
-}  // namespace
-
-uint32_t Graphics::keptAreasShown(int first, int count, const std::string_view* looks) {
+uint32_t Graphics::keptAreasShown(int first, int count, const uint64_t* looks) {
     if (!trustKept_ || first < 0 || count < 0 || count > 32 || first + count > keptSlots) return 0;
     // What lies over any of them is got onto the screen first, once for all.
     if (deferred_) {
         int x1 = width, y1 = height, x2 = -1, y2 = -1;
         for (int i = 0; i < count; ++i) {
             const KeptArea& k = kept_[std::size_t(first + i)];
-            if (!k.kept || !sameLook(k.look, looks[i])) continue;
+            if (!k.kept) continue;
             x1 = std::min(x1, k.x1), y1 = std::min(y1, k.y1);
             x2 = std::max(x2, k.x2), y2 = std::max(y2, k.y2);
         }
@@ -312,41 +305,29 @@ uint32_t Graphics::keptAreasShown(int first, int count, const std::string_view* 
     uint32_t shown = 0;
     for (int i = 0; i < count; ++i) {
         const KeptArea& k = kept_[std::size_t(first + i)];
-        if (!k.kept || !sameLook(k.look, looks[i])) continue;
+        if (!k.kept || k.look != looks[i]) continue;
         if (k.narrow ? sameNarrow(k) : stillShows(first + i, k.x1, k.y1, k.x2, k.y2)) shown |= uint32_t(1) << i;
     }
     return shown;
 }
 
-void Graphics::keepArea(int slot, int x1, int y1, int x2, int y2, std::string_view look) {
+void Graphics::keepArea(int slot, int x1, int y1, int x2, int y2, uint64_t look) {
     if (unsigned(slot) >= unsigned(keptSlots)) return;
     KeptArea& k = kept_[std::size_t(slot)];
     k.kept = 0 <= x1 && x1 <= x2 && x2 < width && 0 <= y1 && y1 <= y2 && y2 < height;
     if (!k.kept) return;
-    if (k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2 && !k.pixels.empty()) {
-        keepPart(slot, x1, y1, x2, y2, look);
-        return;
+    if (k.x1 != x1 || k.y1 != y1 || k.x2 != x2 || k.y2 != y2 || k.pixels.empty()) {
+        k.x1 = x1, k.y1 = y1, k.x2 = x2, k.y2 = y2;
+        // A narrow area is read 16 pixels to a row, which must not run past the framebuffer.
+        k.narrow = x2 - x1 < 16 && y2 - y1 < 16 && std::size_t(y2) * width + std::size_t(x1) + 16 <= pixels_.size();
+        k.stride = k.narrow ? 16 : std::size_t(x2 - x1 + 1);
+        for (int i = 0; i < 16; ++i) k.columns[i] = i <= x2 - x1 ? 0xFF : 0;
+        k.pixels.assign(k.stride * std::size_t(y2 - y1 + 1), 0);
     }
-    k.x1 = x1, k.y1 = y1, k.x2 = x2, k.y2 = y2;
-    // A narrow area is read 16 pixels to a row, which must not run past the framebuffer.
-    k.narrow = x2 - x1 < 16 && std::size_t(y2) * width + std::size_t(x1) + 16 <= pixels_.size();
-    k.stride = k.narrow ? 16 : std::size_t(x2 - x1 + 1);
-    for (int i = 0; i < 16; ++i) k.columns[i] = i <= x2 - x1 ? 0xFF : 0;
-    k.pixels.assign(k.stride * std::size_t(y2 - y1 + 1), 0);
-    keepPart(slot, x1, y1, x2, y2, look);
-}
-
-void Graphics::keepPart(int slot, int x1, int y1, int x2, int y2, std::string_view look) {
-    if (unsigned(slot) >= unsigned(keptSlots)) return;
-    KeptArea& k = kept_[std::size_t(slot)];
-    if (!k.kept) return;
-    k.look.assign(look);
-    x1 = std::max(x1, k.x1), y1 = std::max(y1, k.y1);
-    x2 = std::min(x2, k.x2), y2 = std::min(y2, k.y2);
-    if (x1 > x2 || y1 > y2) return;
+    k.look = look;
     touch(x1, y1, x2, y2);
-    const std::size_t n = std::size_t(x2 - x1 + 1);
-    uint8_t* kept = k.pixels.data() + std::size_t(y1 - k.y1) * k.stride + std::size_t(x1 - k.x1);
+    const std::size_t n = k.narrow ? 16 : std::size_t(x2 - x1 + 1);
+    uint8_t* kept = k.pixels.data();
     const uint8_t* shown = pixels_.data() + std::size_t(y1) * width + std::size_t(x1);
     for (int y = y1; y <= y2; ++y, kept += k.stride, shown += width) std::memcpy(kept, shown, n);
 }

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -133,14 +132,14 @@ public:
     }
 
     // Kept areas, for a drawing that is repeated often with little of it changed (the line
-    // directions, the departure board): it keeps a copy of the pixels it left in an area with
-    // a description of what it drew there, its look, and next time redraws only where its
-    // look changed, where the screen still shows the kept copy. Slots 0..keptSlots - 1 are
-    // shared out by the drawings.
+    // directions): it keeps a copy of the pixels it left in an area with a number that says
+    // what it drew there, its look, and next time redraws only the areas whose look changed or
+    // where the screen no longer shows the kept copy. Slots 0..keptSlots - 1 are shared out by
+    // the drawings.
     static constexpr int keptSlots = 16;
     // The look kept in `slot` for exactly the area x1..x2 x y1..y2; nullptr when the slot keeps
     // another area or nothing, or kept areas are not trusted.
-    const std::string* keptLook(int slot, int x1, int y1, int x2, int y2) const {
+    const uint64_t* keptLook(int slot, int x1, int y1, int x2, int y2) const {
         if (!trustKept_ || unsigned(slot) >= unsigned(keptSlots)) return nullptr;
         const KeptArea& k = kept_[std::size_t(slot)];
         return k.kept && k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2 ? &k.look : nullptr;
@@ -150,13 +149,10 @@ public:
     bool stillShows(int slot, int x1, int y1, int x2, int y2);
     // Of the kept areas of slots first..first + count - 1 (count <= 32), those that were kept
     // with looks[i] and still show their kept pixels: bit i for slot first + i.
-    uint32_t keptAreasShown(int first, int count, const std::string_view* looks);
+    uint32_t keptAreasShown(int first, int count, const uint64_t* looks);
     // Keeps in `slot` the area x1..x2 x y1..y2 (on the screen) as the screen shows it now,
     // with its look.
-    void keepArea(int slot, int x1, int y1, int x2, int y2, std::string_view look);
-    // Takes again the pixels of the part x1..x2 x y1..y2 of the slot's area, which was
-    // redrawn, and the new look.
-    void keepPart(int slot, int x1, int y1, int x2, int y2, std::string_view look);
+    void keepArea(int slot, int x1, int y1, int x2, int y2, uint64_t look);
     // With false nothing kept is trusted and every drawing is done whole: the reference run.
     void trustKeptAreas(bool trust) { trustKept_ = trust; }
 
@@ -164,9 +160,9 @@ private:
     struct KeptArea {
         bool kept = false;
         int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-        std::string look;
-        // Row by row, `stride` apart: a narrow area's rows are 16 bytes, compared whole with a
-        // mask of the area's columns.
+        uint64_t look = 0;
+        // Row by row, `stride` apart: a narrow area (at most 16 x 16) has rows of 16 bytes,
+        // read and compared whole, with a mask of the area's columns.
         std::vector<uint8_t> pixels;
         std::size_t stride = 0;
         bool narrow = false;

@@ -419,16 +419,17 @@ TEST(Graphics, ReadoutLeavingItsBarIsDrawnAtOnce) {
 // last corner cannot be read past its right edge.
 TEST(Graphics, KeptAreaIsShownUntilAPixelOfItChanges) {
     struct Area { int x1, y1, x2, y2; };
-    for (const Area a : {Area{528, 283, 538, 293}, Area{240, 0, 639, 76}, Area{629, 469, 639, 479}, Area{5, 5, 5, 5}}) {
-        SCOPED_TRACE(std::to_string(a.x1) + "," + std::to_string(a.y1));
+    for (const Area a : {Area{528, 283, 538, 293}, Area{240, 0, 639, 76}, Area{629, 469, 639, 479}, Area{5, 5, 5, 5},
+                         Area{100, 100, 115, 115}, Area{100, 100, 115, 116}}) {
+        SCOPED_TRACE(std::to_string(a.x1) + "," + std::to_string(a.y1) + " " + std::to_string(a.x2) + "," + std::to_string(a.y2));
         Graphics g;
         g.setFillStyle(CloseDotFill, Blue);
         g.bar(0, 0, 639, 479);
-        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, "look");
+        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, 7);
         ASSERT_NE(g.keptLook(3, a.x1, a.y1, a.x2, a.y2), nullptr);
-        EXPECT_EQ(*g.keptLook(3, a.x1, a.y1, a.x2, a.y2), "look");
+        EXPECT_EQ(*g.keptLook(3, a.x1, a.y1, a.x2, a.y2), 7u);
         EXPECT_EQ(g.keptLook(3, a.x1, a.y1, a.x2 + 1, a.y2), nullptr) << "another area";
-        const std::string_view look = "look", other = "lool";
+        const uint64_t look = 7, other = 8;
         EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
         EXPECT_EQ(g.keptAreasShown(3, 1, &look), 1u);
         EXPECT_EQ(g.keptAreasShown(3, 1, &other), 0u);
@@ -437,16 +438,18 @@ TEST(Graphics, KeptAreaIsShownUntilAPixelOfItChanges) {
         g.putPixel(a.x2 + 1, a.y2, Red);
         g.putPixel(a.x1, a.y2 + 1, Red);
         EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 1u);
         // Its last pixel, then its first.
         g.putPixel(a.x2, a.y2, Red);
         EXPECT_FALSE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
         EXPECT_EQ(g.keptAreasShown(3, 1, &look), 0u);
         EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2 - 1)) << "the rows above it";
-        g.keepPart(3, a.x2, a.y2, a.x2, a.y2, "look");
-        EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
+        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, 7);
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 1u);
         g.putPixel(a.x1, a.y1, Green);
         EXPECT_FALSE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
-        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, "look");
+        EXPECT_EQ(g.keptAreasShown(3, 1, &look), 0u);
+        g.keepArea(3, a.x1, a.y1, a.x2, a.y2, 7);
         EXPECT_TRUE(g.stillShows(3, a.x1, a.y1, a.x2, a.y2));
         // The reference run trusts nothing kept.
         g.trustKeptAreas(false);
@@ -458,12 +461,12 @@ TEST(Graphics, KeptAreaIsShownUntilAPixelOfItChanges) {
 
 TEST(Graphics, KeptAreaIsComparedWithTheReadoutKeptOverIt) {
     Graphics g;
-    g.keepArea(0, 0, 0, 15, 15, "");
+    g.keepArea(0, 0, 0, 15, 15, 0);
     g.setFillStyle(SolidFill, DarkGray);
     g.deferReadout(0, 3, 3, 70, 15, 6, 6, "05:00:00");
     EXPECT_FALSE(g.stillShows(0, 0, 0, 15, 15));
-    const std::string_view look;
-    g.keepArea(1, 0, 16, 15, 31, "");
+    const uint64_t look = 0;
+    g.keepArea(1, 0, 16, 15, 31, 0);
     EXPECT_EQ(g.keptAreasShown(1, 1, &look), 1u) << "below the readout";
     g.deferReadout(1, 3, 20, 70, 35, 6, 22, "12");
     EXPECT_EQ(g.keptAreasShown(1, 1, &look), 0u);
@@ -471,11 +474,26 @@ TEST(Graphics, KeptAreaIsComparedWithTheReadoutKeptOverIt) {
 
 TEST(Graphics, KeptAreaOffTheScreenIsNotKept) {
     Graphics g;
-    g.keepArea(2, 630, 470, 640, 479, "x");
+    g.keepArea(2, 630, 470, 640, 479, 1);
     EXPECT_EQ(g.keptLook(2, 630, 470, 640, 479), nullptr);
     EXPECT_FALSE(g.stillShows(2, 630, 470, 640, 479));
-    g.keepArea(Graphics::keptSlots, 0, 0, 1, 1, "x");
+    g.keepArea(Graphics::keptSlots, 0, 0, 1, 1, 1);
     EXPECT_EQ(g.keptLook(Graphics::keptSlots, 0, 0, 1, 1), nullptr);
+}
+
+// A bar of every width up to a few words, in the solid and the empty fill, sets its pixels and
+// none beside them.
+TEST(Graphics, NarrowBarsCoverExactlyTheirColumns) {
+    for (int w = 1; w <= 20; ++w) {
+        Graphics g;
+        g.setFillStyle(SolidFill, Yellow);
+        g.bar(100, 10, 99 + w, 12);
+        for (int x = 96; x < 125; ++x) EXPECT_EQ(g.getPixel(x, 11), x >= 100 && x < 100 + w ? Yellow : Black) << w << " at " << x;
+        g.setFillStyle(EmptyFill, Yellow);
+        g.bar(100, 11, 99 + w, 11);
+        EXPECT_EQ(g.getPixel(100 + w - 1, 11), Black);
+        EXPECT_EQ(g.getPixel(100 + w - 1, 10), Yellow);
+    }
 }
 
 // --- snapshots ---
