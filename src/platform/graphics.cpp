@@ -169,7 +169,16 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2, int colour, uint16_t pat
     if (pattern == solidPattern && x1 == x2) {
         if (unsigned(x1) >= unsigned(width)) return;
         const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), height - 1);
-        for (int y = from; y <= to; ++y) pixels_[y * width + x1] = uint8_t(colour);
+        const uint8_t c = uint8_t(colour);
+        uint8_t* p = pixels_.data() + std::size_t(from) * width + std::size_t(x1);
+        int n = to - from + 1;
+        for (; n >= 4; n -= 4, p += 4 * width) {
+            p[0] = c;
+            p[width] = c;
+            p[2 * width] = c;
+            p[3 * width] = c;
+        }
+        for (; n > 0; --n, p += width) *p = c;
         return;
     }
     forEachLinePixel(x1, y1, x2, y2, [&](int x, int y, int i) {

@@ -413,6 +413,24 @@ TEST(Graphics, ReadoutLeavingItsBarIsDrawnAtOnce) {
     EXPECT_GT(white, 0);
 }
 
+// Solid lines along a column are set four pixels at a time: every length, either way round,
+// and cut off at the screen's bottom edge.
+TEST(Graphics, ColumnLineSetsEveryPixelBetweenItsEnds) {
+    for (int length = 1; length <= 12; ++length) {
+        for (bool upwards : {false, true}) {
+            Graphics g;
+            g.setColor(Cyan);
+            const int top = 470;
+            if (upwards) g.line(7, top + length - 1, 7, top);
+            else g.line(7, top, 7, top + length - 1);
+            for (int y = top - 2; y < Graphics::height; ++y)
+                EXPECT_EQ(g.getPixel(7, y), y >= top && y < top + length ? Cyan : Black) << length << " at " << y;
+            EXPECT_EQ(g.getPixel(6, top), Black);
+            EXPECT_EQ(g.getPixel(8, top), Black);
+        }
+    }
+}
+
 // --- kept areas ---
 
 // Narrow areas are compared sixteen pixels to a row, wide ones row by row; one in the screen's
