@@ -14,6 +14,7 @@
 #include "console/session_save.h"
 #include "messages/message_bar.h"
 #include "platform/keys.h"
+#include "tests/support/run_tables.h"
 #include "tests/traffic/traffic_fixture.h"
 
 namespace {
@@ -28,16 +29,7 @@ struct Sweep {
     std::vector<uint8_t> painters;
     std::map<std::string, SimTime> differences;  // where, and the first moment seen
 
-    void copyTables() {
-        const World& w = run.w;
-        scratch.console = w.console;
-        scratch.layout = w.layout;
-        scratch.ilk = w.ilk;
-        scratch.traffic = w.traffic;
-        scratch.tt = w.tt;
-        scratch.autoDispatch = w.autoDispatch;
-        scratch.exercise = w.exercise;
-    }
+    void copyTables() { copyRunTables(run.w, scratch); }
 
     void countPainters() {
         painters.assign(640 * 480, 0);

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "console/session_save.h"
+#include "tests/support/run_tables.h"
 #include "tests/traffic/traffic_fixture.h"
 
 namespace {
 
 // The run's tables in a world of its own, so that drawing them leaves the run's screen alone.
 struct Copy {
-    explicit Copy(World& w) : pc(w.files().workDir(), CalendarDate{2001, 6, 11}, 0), c(pc) {
-        c.console = w.console;
-        c.layout = w.layout;
-        c.ilk = w.ilk;
-        c.traffic = w.traffic;
-        c.tt = w.tt;
-        c.autoDispatch = w.autoDispatch;
-        c.exercise = w.exercise;
-    }
+    explicit Copy(World& w) : pc(w.files().workDir(), CalendarDate{2001, 6, 11}, 0), c(pc) { copyRunTables(w, c); }
     HeadlessPlatform pc;
     World c;
 };
